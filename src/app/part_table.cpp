@@ -1,0 +1,22 @@
+// The five parts of the show, in order, with their loaders, songs, runners and closing steps.
+#include "app/part_table.h"
+
+namespace veldrin {
+
+PartTable buildPartTable() {
+    PartTable parts;
+    parts[0] = PartEntry{"first scene run", {}, "fx.xm", 0, nullptr, AfterRunner::kPollFrame};
+    // The main part's closing step is a plain frame presentation with the quit check.
+    parts[1] = PartEntry{"main part", {}, "looping.xm", 0, nullptr, AfterRunner::kPollFrame};
+    parts[2] = PartEntry{"still picture", {}, "", 0, nullptr, AfterRunner::kNothing};
+    parts[3] = PartEntry{"second scene run", {}, "fx.xm", 32, nullptr, AfterRunner::kPollFrame};
+    parts[4] = PartEntry{"erz part", {}, "brolt.xm", 0, nullptr, AfterRunner::kPollFrameThenEnd};
+    return parts;
+}
+
+ShowServices buildShowServices(bool headless) {
+    (void)headless;
+    return ShowServices{};
+}
+
+}  // namespace veldrin

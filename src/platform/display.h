@@ -1,0 +1,50 @@
+// The display the show presents frames on: a window, the full screen, or nothing at all (headless).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pixel_format.h"
+
+namespace veldrin::platform {
+
+struct DisplayConfig {
+    int width = 640;
+    int height = 480;
+    bool fullscreen = false;
+    bool vsync = true;
+    PixelFormat pixelFormat = PixelFormat::kArgb8888;
+    std::string title;
+};
+
+// Where a frame is converted to: memory of the display's pixel format, pitch bytes per row.
+struct FrameLock {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Creates the output; on failure returns false and says why in error.
+    virtual bool open(const DisplayConfig& config, std::string& error) = 0;
+    // The pixel format frames must be converted to.
+    virtual ScreenFormat screenFormat() const = 0;
+
+    // Handles every waiting window event: quit requests, focus, resizing, Alt+Enter.
+    virtual void pumpEvents() = 0;
+    // Escape was pressed or the window closed; never goes back to false.
+    virtual bool quitRequested() const = 0;
+    // Full screen without focus: frames are skipped until the show is active again.
+    virtual bool skippingFrames() const = 0;
+
+    virtual bool lockFrame(FrameLock& lock) = 0;
+    // Unlocks the converted frame and puts it on screen.
+    virtual void presentLocked() = 0;
+
+    // A message box over the output, where there is one to show it.
+    virtual void showMessageBox(const std::string& caption, const std::string& text) = 0;
+};
+
+}  // namespace veldrin::platform

@@ -1,0 +1,44 @@
+// The timedemo: per-part frame counts and work time per frame, as a table and as JSON.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/presenter.h"
+
+namespace veldrin {
+
+struct PartTiming {
+    int part = 0;
+    std::string name;
+    std::vector<double> workMs;  // one entry per presented frame
+};
+
+struct PartSummary {
+    int part = 0;
+    std::string name;
+    std::size_t frames = 0;
+    double medianMs = 0;
+    double p95Ms = 0;
+    double fpsAtMedian = 0;
+};
+
+class BenchRecorder final : public FrameObserver {
+public:
+    void partStarted(int part, const std::string& name);
+    void framePresented(const FrameSurface& surface, double workSeconds) override;
+
+    std::vector<PartSummary> summaries() const;
+    void printTable(std::FILE* out, int width, int height) const;
+    // False when the file cannot be written.
+    bool writeJson(const std::string& path, int width, int height) const;
+
+private:
+    std::vector<PartTiming> parts_;
+};
+
+// The value below which the given fraction of the samples lie (nearest rank).
+double percentile(std::vector<double> samples, double fraction);
+
+}  // namespace veldrin

@@ -1,0 +1,45 @@
+// The command line: the classic slash switches and our GNU-style options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/show_sequence.h"
+
+namespace veldrin {
+
+struct CommandLine {
+    ShowSettings settings;
+    bool resolutionGiven = false;
+    std::uint32_t framesPerSecond = 0;  // 0: the real clock
+    std::optional<std::uint32_t> durationMs;
+    bool bench = false;
+    std::string benchJson;
+    bool help = false;
+    bool version = false;
+    std::string error;  // set for a command line we cannot run: usage error, exit code 2
+};
+
+// Classic switches, searched in the text of the non-option arguments joined with spaces:
+// "/1" to "/4" start at a later part (the highest present wins), "/qvimbek" shows the
+// hidden screen. Returns the first part to run.
+int startPartFromSwitches(const std::string& text);
+bool hiddenSwitchPresent(const std::string& text);
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text for --help, and its first line for errors.
+std::string usageText();
+inline constexpr const char* kUsageLine =
+    "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] [OPTION]...";
+
+// The frame sizes the show supports.
+struct FrameSize {
+    int width;
+    int height;
+};
+inline constexpr FrameSize kFrameSizes[] = {{320, 240}, {400, 300}, {512, 384}, {640, 480}, {800, 600}};
+
+}  // namespace veldrin

@@ -1,0 +1,50 @@
+// Presenting the working frame: events, conversion to the screen format, and the frame observers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/tick_source.h"
+#include "shell/frame_surface.h"
+#include "shell/row_converters.h"
+
+namespace veldrin {
+
+// Told about every frame that reached the screen (benchmark timing, capture, run limits).
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // workSeconds: wall time spent since the previous frame was shown, drawing and converting.
+    virtual void framePresented(const FrameSurface& surface, double workSeconds) = 0;
+};
+
+class FramePresenter {
+public:
+    FramePresenter(platform::Display& display, platform::TickSource& ticks);
+
+    // Picks the row converter for the display's screen format; false when there is none.
+    bool selectConverter();
+    RowConverter converter() const { return converter_; }
+
+    // Handles waiting events, then shows the frame: returns 1 when it was shown or skipped
+    // (full screen without focus: a 1 ms sleep instead), 0 when the screen could not be locked.
+    int presentFrame(const FrameSurface& surface);
+    bool quitRequested() const { return display_.quitRequested(); }
+
+    void addObserver(FrameObserver* observer) { observers_.push_back(observer); }
+    // Starts the work timer again, so that loading is not counted as a frame's work.
+    void restartWorkTimer();
+
+    platform::Display& display() { return display_; }
+    platform::TickSource& ticks() { return ticks_; }
+
+private:
+    platform::Display& display_;
+    platform::TickSource& ticks_;
+    RowConverter converter_ = nullptr;
+    std::vector<FrameObserver*> observers_;
+    double lastShownSeconds_;
+};
+
+}  // namespace veldrin
