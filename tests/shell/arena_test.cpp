@@ -1,0 +1,167 @@
+// The arena's bump allocation, alignment, exact fit and the stream-to-arena readers.
+#include "shell/arena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/fatal.h"
+#include "shell/show_exit.h"
+#include "shell/stream_readers.h"
+
+namespace veldrin {
+namespace {
+
+// Serves bytes from memory, one read() at a time, as a data stream.
+class MemoryStream : public DataStream {
+public:
+    explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    void open(const std::string&) override { position_ = 0; }
+    std::int32_t read(void* destination, std::int32_t count) override {
+        const auto take = std::min<std::size_t>(count, bytes_.size() - position_);
+        std::memcpy(destination, bytes_.data() + position_, take);
+        position_ += take;
+        return static_cast<std::int32_t>(take);
+    }
+    void skip(std::int32_t count) override { position_ += count; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t position_ = 0;
+};
+
+void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+}
+
+void expectOutOfMemory(const std::function<void()>& allocate) {
+    try {
+        allocate();
+        FAIL() << "allocation should not fit";
+    } catch (const ShowExit& exit) {
+        EXPECT_EQ(exit.exitCode, kFatalExitCode);
+        EXPECT_EQ(lastFatalMessage(), "Not enough mem. Try a lower resolution");
+    }
+}
+
+class ArenaTest : public ::testing::Test {
+protected:
+    void SetUp() override { arenaReserve(arena, 1000); }
+    std::ptrdiff_t offset(const void* pointer) const { return static_cast<const std::uint8_t*>(pointer) - arena.base; }
+    Arena arena;
+};
+
+TEST_F(ArenaTest, SizesRoundUpToFourBytes) {
+    EXPECT_EQ(offset(arenaAlloc(arena, 0)), 0);
+    EXPECT_EQ(offset(arena.fill), 0);
+    EXPECT_EQ(offset(arenaAlloc(arena, 5)), 0);
+    EXPECT_EQ(offset(arena.fill), 8);
+    EXPECT_EQ(offset(arenaAlloc(arena, 4)), 8);
+    EXPECT_EQ(offset(arena.fill), 12);
+}
+
+TEST_F(ArenaTest, ZeroedAllocationClearsOnlyTheRequestedBytes) {
+    std::memset(arena.base, 0xAB, 16);
+    auto* bytes = static_cast<std::uint8_t*>(arenaAllocZeroed(arena, 5));
+    EXPECT_EQ(bytes[4], 0);
+    EXPECT_EQ(bytes[5], 0xAB);  // rounding bytes are left as they were
+}
+
+TEST_F(ArenaTest, AlignedAllocationLeavesFillUnrounded) {
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(arena.base) % 64, 0u);
+    arenaAlloc(arena, 4);
+    EXPECT_EQ(offset(arenaAllocAligned(arena, 100, 64)), 64);
+    EXPECT_EQ(offset(arena.fill), 164);
+
+    arenaReset(arena);
+    EXPECT_EQ(offset(arenaAllocAligned(arena, 3, 4)), 0);
+    // The next plain allocation starts at the unaligned fill.
+    EXPECT_EQ(offset(arenaAlloc(arena, 4)), 3);
+}
+
+TEST_F(ArenaTest, AnAllocationEndingExactlyAtTheEndFitsOneByteMoreDoesNot) {
+    arenaAlloc(arena, 996);
+    EXPECT_EQ(offset(arenaAlloc(arena, 4)), 996);
+    arenaReset(arena);
+    arenaAlloc(arena, 996);
+    expectOutOfMemory([&] { arenaAlloc(arena, 5); });
+    arenaReset(arena);
+    expectOutOfMemory([&] { arenaAllocAligned(arena, 1001, 4); });
+    arenaReset(arena);
+    expectOutOfMemory([&] { arenaAlloc(arena, 0xFFFFFFFFu); });
+}
+
+TEST_F(ArenaTest, PeekChecksRoomWithoutMovingFill) {
+    arenaAlloc(arena, 8);
+    EXPECT_EQ(offset(arenaPeek(arena, 992)), 8);
+    EXPECT_EQ(offset(arena.fill), 8);
+    expectOutOfMemory([&] { arenaPeek(arena, 993); });
+}
+
+TEST_F(ArenaTest, ReadBlockOfLengthZeroPointsJustPastItsRecord) {
+    std::vector<std::uint8_t> bytes;
+    appendWord(bytes, 0);
+    MemoryStream stream(bytes);
+    TrackRef* ref = readBlock(stream, arena);
+    EXPECT_EQ(ref->data, arena.fill);
+    EXPECT_EQ(ref->segment, 0u);
+    EXPECT_EQ(ref->length, 0u);
+}
+
+TEST_F(ArenaTest, ReadersCopyTheirRecordsFromTheStream) {
+    std::vector<std::uint8_t> bytes;
+    appendWord(bytes, 3);  // block of 3 bytes
+    bytes.insert(bytes.end(), {7, 8, 9});
+    appendWord(bytes, 2);  // two counted words
+    appendWord(bytes, 0x11111111);
+    appendWord(bytes, 0x22222222);
+    float initial = 10.0f;  // delta track of one component
+    std::uint32_t initialBits;
+    std::memcpy(&initialBits, &initial, 4);
+    appendWord(bytes, initialBits);
+    appendWord(bytes, 100);  // first time
+    appendWord(bytes, 1);    // key count
+    appendWord(bytes, 6);    // key stream bytes
+    bytes.insert(bytes.end(), {0, 5, 200, 0, 0, 0});
+    MemoryStream stream(bytes);
+
+    TrackRef* block = readBlock(stream, arena);
+    EXPECT_EQ(std::vector<std::uint8_t>(block->data, block->data + 3), (std::vector<std::uint8_t>{7, 8, 9}));
+    EXPECT_EQ(offset(arena.fill) % 4, 0);
+
+    CountedWords* words = readCountedWords(stream, arena);
+    ASSERT_EQ(words->count, 2u);
+    EXPECT_EQ(words->words[1], 0x22222222u);
+
+    DeltaTrack* track = readDeltaTrack(stream, arena, 1);
+    EXPECT_EQ(track->values[0], 10.0f);
+    EXPECT_EQ(track->deltas[0], 0.0f);
+    EXPECT_EQ(track->nextTime, 100u);
+    EXPECT_EQ(track->prevTime, 99u);
+    EXPECT_EQ(track->keysLeft, 1);
+    EXPECT_EQ(track->stream[1], 5);
+    EXPECT_EQ(track->streamEnd - track->stream, 6);
+}
+
+TEST(Fatal, FormatsTheMessageAndEndsWithExitCode255) {
+    std::string reported;
+    setFatalReporter([&](const std::string& message) { reported = message; });
+    try {
+        fatal("File %s not found", "x.bin");
+        FAIL();
+    } catch (const ShowExit& exit) {
+        EXPECT_EQ(exit.exitCode, 255);
+    }
+    EXPECT_EQ(reported, "File x.bin not found");
+    // Messages longer than the limit are cut, not overflowed.
+    std::string longName(2000, 'n');
+    EXPECT_THROW(fatal("%s", longName.c_str()), ShowExit);
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(kFatalMessageMax));
+    setFatalReporter(nullptr);
+}
+
+}  // namespace
+}  // namespace veldrin

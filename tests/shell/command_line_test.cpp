@@ -1,0 +1,99 @@
+// Command-line parsing: the classic switches and our options.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace veldrin {
+namespace {
+
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = text.find(' ', start);
+        const auto word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!word.empty()) {
+            words.push_back(word);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+TEST(CommandLine, ClassicSwitches) {
+    struct Case {
+        const char* arguments;
+        int startPart;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"", 1, false},
+        {"/1", 2, false},
+        {"/4", 5, false},
+        {"/2 /1", 3, false},  // the highest switch wins, whatever the order
+        {"/1 /3", 4, false},
+        {"x/3y", 4, false},  // a switch inside a longer word still counts
+        {"/qvimbek /2", 3, true},
+        {"/QVIMBEK", 1, false},  // case-sensitive
+        {"/5", 1, false},
+        {"/qvimbek", 1, true},
+        {"--start-part 3", 3, false},
+        {"--start-part=5 /1", 5, false},
+        {"/3 --start-part 2", 4, false},
+        {"--data /tmp/1/x.dat", 1, false},  // option values are not searched for switches
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(split(c.arguments));
+        EXPECT_EQ(line.error, "") << c.arguments;
+        EXPECT_EQ(line.settings.startPart, c.startPart) << c.arguments;
+        EXPECT_EQ(line.settings.showHidden, c.hidden) << c.arguments;
+    }
+}
+
+TEST(CommandLine, OptionsAndTheirDefaults) {
+    CommandLine line = parseCommandLine({});
+    EXPECT_TRUE(line.settings.useSetupDialog);
+    EXPECT_FALSE(line.settings.headless);
+    EXPECT_EQ(line.framesPerSecond, 0u);
+
+    line = parseCommandLine(split("--resolution 800x600"));
+    EXPECT_FALSE(line.settings.useSetupDialog);
+    EXPECT_TRUE(line.settings.video.windowed);
+    EXPECT_EQ(line.settings.video.width, 800);
+    EXPECT_EQ(line.settings.video.height, 600);
+
+    line = parseCommandLine(split("--resolution=320x240 --fullscreen --no-vsync --pixel-format rgb565"));
+    EXPECT_FALSE(line.settings.video.windowed);
+    EXPECT_FALSE(line.settings.vsync);
+    EXPECT_EQ(line.settings.pixelFormat, platform::PixelFormat::kRgb565);
+
+    line = parseCommandLine(split("--headless --duration 100 --no-music --data a.dat"));
+    EXPECT_TRUE(line.settings.headless);
+    EXPECT_FALSE(line.settings.useSetupDialog);  // headless runs use the dialog's defaults
+    EXPECT_EQ(line.settings.video.width, 640);
+    EXPECT_EQ(line.framesPerSecond, 60u);
+    EXPECT_EQ(line.durationMs, 100u);
+    EXPECT_FALSE(line.settings.musicRequested);
+    EXPECT_EQ(line.settings.dataFile, "a.dat");
+
+    line = parseCommandLine(split("--bench-json out.json --fps 25"));
+    EXPECT_TRUE(line.bench);
+    EXPECT_TRUE(line.settings.headless);
+    EXPECT_TRUE(line.settings.skipMissingParts);
+    EXPECT_EQ(line.framesPerSecond, 25u);
+    EXPECT_EQ(line.benchJson, "out.json");
+}
+
+TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
+    for (const char* arguments :
+         {"--bogus", "--resolution 1024x768", "--resolution 640", "--start-part 0", "--start-part 6",
+          "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5"}) {
+        EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace veldrin
