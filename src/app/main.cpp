@@ -1,4 +1,4 @@
-// veldrin: plays the show in a window, full screen or headless; also the timedemo.
+// veldrin: plays the show in a window, full screen or headless; also capture and the timedemo.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -6,17 +6,57 @@
 
 #include "app/data_file.h"
 #include "app/part_table.h"
+#include "music/music_playback.h"
+#include "platform/capture_display.h"
 #include "platform/headless_display.h"
+#include "platform/module_player.h"
 #include "platform/sdl_display.h"
+#include "platform/sdl_music_device.h"
 #include "platform/tick_source.h"
 #include "shell/bench_report.h"
 #include "shell/command_line.h"
 #include "shell/run_limit.h"
+#include "shell/show_exit.h"
 #include "shell/show_sequence.h"
 
 namespace {
 
 constexpr int kUsageExitCode = 2;
+
+// The display, clock and music device of one run: a window and the sound card, or headless
+// on the virtual clock (recording, when capturing).
+struct Platform {
+    std::unique_ptr<veldrin::platform::Display> display;
+    std::unique_ptr<veldrin::platform::TickSource> ticks;
+    std::unique_ptr<veldrin::platform::MusicDevice> music;
+    veldrin::platform::CaptureDisplay* capture = nullptr;
+};
+
+Platform makePlatform(const veldrin::CommandLine& commandLine) {
+    using namespace veldrin::platform;
+    Platform platform;
+    if (commandLine.framesPerSecond > 0) {
+        platform.ticks = std::make_unique<VirtualTickSource>(commandLine.framesPerSecond);
+    } else {
+        platform.ticks = std::make_unique<RealTickSource>();
+    }
+    if (!commandLine.settings.headless) {
+        platform.display = std::make_unique<SdlDisplay>();
+        platform.music = std::make_unique<SdlMusicDevice>();
+        return platform;
+    }
+    auto music = std::make_unique<FrameLockedMusicDevice>();
+    if (!commandLine.captureDirectory.empty() || !commandLine.captureVideo.empty()) {
+        auto capture = std::make_unique<CaptureDisplay>(CaptureConfig{
+            commandLine.captureDirectory, commandLine.captureVideo, commandLine.framesPerSecond, music.get()});
+        platform.capture = capture.get();
+        platform.display = std::move(capture);
+    } else {
+        platform.display = std::make_unique<HeadlessDisplay>();
+    }
+    platform.music = std::move(music);
+    return platform;
+}
 
 }  // namespace
 
@@ -42,26 +82,17 @@ int main(int argc, char** argv) {
         settings.dataFile = findDataFile(".", VELDRIN_DEFAULT_DATA_FILE);
     }
 
-    std::unique_ptr<platform::Display> display;
-    if (settings.headless) {
-        display = std::make_unique<platform::HeadlessDisplay>();
-    } else {
-        display = std::make_unique<platform::SdlDisplay>();
-    }
-    std::unique_ptr<platform::TickSource> ticks;
-    if (commandLine.framesPerSecond > 0) {
-        ticks = std::make_unique<platform::VirtualTickSource>(commandLine.framesPerSecond);
-    } else {
-        ticks = std::make_unique<platform::RealTickSource>();
-    }
-
+    Platform platform = makePlatform(commandLine);
+    MusicPlayback music(*platform.music);
     const PartTable parts = buildPartTable();
     ShowServices services = buildShowServices(settings.headless);
-    ShowRun show(settings, parts, services, *display, *ticks);
+    services.startMusic = [&music](const std::string& dataFile) { music.startMusic(dataFile); };
+    services.playSong = [&music](const std::string& song, int order) { music.playSong(song, order); };
+    ShowRun show(settings, parts, services, *platform.display, *platform.ticks);
 
     std::unique_ptr<RunLimit> limit;
     if (commandLine.durationMs) {
-        limit = std::make_unique<RunLimit>(*ticks, *commandLine.durationMs);
+        limit = std::make_unique<RunLimit>(*platform.ticks, *commandLine.durationMs);
         show.presenter().addObserver(limit.get());
     }
     BenchRecorder bench;
@@ -70,14 +101,17 @@ int main(int argc, char** argv) {
         show.onPartStart = [&](int part) { bench.partStarted(part, parts[part - 1].name); };
     }
 
-    const int exitCode = show.run();
+    int exitCode = show.run();
 
+    if (platform.capture != nullptr && !platform.capture->finish()) {
+        exitCode = kFatalExitCode;
+    }
     if (commandLine.bench) {
         bench.printTable(stdout, show.surface().width, show.surface().height);
         if (!commandLine.benchJson.empty() &&
             !bench.writeJson(commandLine.benchJson, show.surface().width, show.surface().height)) {
             std::fprintf(stderr, "veldrin: cannot write %s\n", commandLine.benchJson.c_str());
-            return exitCode == 0 ? 1 : exitCode;
+            return exitCode == 0 ? kFatalExitCode : exitCode;
         }
     }
     return exitCode;

@@ -150,6 +150,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (number(n)) {
                 result.durationMs = n;
             }
+        } else if (argument == "--capture") {
+            if (value(result.captureDirectory)) {
+                settings.headless = true;
+            }
+        } else if (argument == "--capture-video") {
+            if (value(result.captureVideo)) {
+                settings.headless = true;
+            }
         } else if (argument == "--bench") {
             if (flag()) {
                 result.bench = true;
@@ -186,6 +194,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     settings.showHidden = hiddenSwitchPresent(switchText);
 
+    if (!result.captureDirectory.empty() && !result.captureVideo.empty()) {
+        result.error = "choose one of --capture and --capture-video";
+        return result;
+    }
     if (result.bench) {
         settings.headless = true;
         settings.skipMissingParts = true;
@@ -218,6 +230,8 @@ Options:
   --headless              no window and no sound; virtual clock
   --fps N                 virtual clock at N frames per second (headless default: 60)
   --duration MS           end the show at the first frame after MS milliseconds
+  --capture DIR           headless; every frame as DIR/frame-NNNNNN.png, the music as DIR/audio.wav
+  --capture-video FILE    headless; frames and music into a video file through ffmpeg
   --bench                 headless timedemo of every part; prints a table
   --bench-json FILE       the benchmark's figures as JSON too
   --pixel-format NAME     screen format: argb8888 (default), abgr8888, rgb24, bgr24, rgb565, bgr565, argb1555

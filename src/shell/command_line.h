@@ -15,6 +15,8 @@ struct CommandLine {
     bool resolutionGiven = false;
     std::uint32_t framesPerSecond = 0;  // 0: the real clock
     std::optional<std::uint32_t> durationMs;
+    std::string captureDirectory;
+    std::string captureVideo;
     bool bench = false;
     std::string benchJson;
     bool help = false;

@@ -78,7 +78,7 @@ void ShowRun::startUp() {
         if (!services_.startMusic) {
             stopAtMissingPiece("music playback");
         }
-        services_.startMusic(*archive_);
+        services_.startMusic(settings_.dataFile);
     }
 
     arenaReserve(arena_, musicEnabled_ ? kArenaSizeWithMusic : kArenaSizeWithoutMusic);

@@ -59,7 +59,8 @@ struct ShowServices {
     std::function<void(FrameSurface& surface, PartClock& clock, platform::TickSource& ticks)> runHiddenScreen;
     // Opens the data file and reads its member directory.
     std::function<std::unique_ptr<DataStream>(const std::string& dataFile)> openArchive;
-    std::function<void(DataStream& archive)> startMusic;
+    // Starts the sound output and reads the music from the start of the data file.
+    std::function<void(const std::string& dataFile)> startMusic;
     std::function<void(const std::string& song, int order)> playSong;
 };
 

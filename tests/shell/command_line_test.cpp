@@ -79,6 +79,11 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     EXPECT_FALSE(line.settings.musicRequested);
     EXPECT_EQ(line.settings.dataFile, "a.dat");
 
+    line = parseCommandLine(split("--capture out --fps 10"));
+    EXPECT_TRUE(line.settings.headless);
+    EXPECT_EQ(line.captureDirectory, "out");
+    EXPECT_EQ(line.framesPerSecond, 10u);
+
     line = parseCommandLine(split("--bench-json out.json --fps 25"));
     EXPECT_TRUE(line.bench);
     EXPECT_TRUE(line.settings.headless);
@@ -90,7 +95,8 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
 TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
     for (const char* arguments :
          {"--bogus", "--resolution 1024x768", "--resolution 640", "--start-part 0", "--start-part 6",
-          "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5"}) {
+          "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5",
+          "--capture a --capture-video b.mp4", "--capture"}) {
         EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
     }
 }

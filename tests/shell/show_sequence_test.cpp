@@ -30,7 +30,7 @@ protected:
             calls.push_back("archive " + path);
             return std::make_unique<EmptyStream>();
         };
-        services.startMusic = [this](DataStream&) { calls.push_back("music"); };
+        services.startMusic = [this](const std::string&) { calls.push_back("music"); };
         services.playSong = [this](const std::string& song, int order) {
             calls.push_back("song " + song + " " + std::to_string(order));
         };
