@@ -18,7 +18,9 @@ inline void storeWord16(std::uint8_t* destination, std::uint32_t value) {
 }  // namespace
 
 void convertRowToXrgb8888(const std::uint32_t* source, std::uint8_t* destination, int count) {
-    std::memcpy(destination, source, static_cast<std::size_t>(count) * 4);
+    if (count > 0) {
+        std::memcpy(destination, source, static_cast<std::size_t>(count) * 4);
+    }
 }
 
 void convertRowToXbgr8888(const std::uint32_t* source, std::uint8_t* destination, int count) {
