@@ -11,9 +11,7 @@
 
 namespace veldrin {
 
-ArchiveStream::ArchiveStream(const std::string& dataFile) : ArchiveStream(dataFile, kArchiveStart) {}
-
-ArchiveStream::ArchiveStream(const std::string& dataFile, std::int64_t archiveStart) {
+ArchiveStream::ArchiveStream(const std::string& dataFile) {
     if (!tryOpen(dataFile)) {
         fatal("Error reading datafile");
     }
@@ -25,7 +23,7 @@ ArchiveStream::ArchiveStream(const std::string& dataFile, std::int64_t archiveSt
     // Before the first member is decoded the window holds zeros, never leftover memory.
     std::memset(block_.get(), 0, kBlockSize);
     input_.attach(file_);
-    directory_ = readMemberDirectory(input_, crcTable_, archiveStart);
+    directory_ = readMemberDirectory(input_, crcTable_, kArchiveStart);
 }
 
 void ArchiveStream::open(const std::string& name) {

@@ -19,9 +19,8 @@ namespace veldrin {
 class ArchiveStream : public DiskFileStream {
 public:
     // Opens the data file ("Error reading datafile" when it cannot be opened) and reads the
-    // member directory of the archive that starts at archiveStart.
+    // member directory of the archive behind the songs.
     explicit ArchiveStream(const std::string& dataFile);
-    ArchiveStream(const std::string& dataFile, std::int64_t archiveStart);
 
     // Makes the named member current (names match without regard to ASCII case) and decodes
     // its first block. "File %s not found" when the directory does not list it.

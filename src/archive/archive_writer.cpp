@@ -61,24 +61,24 @@ std::vector<std::uint8_t> mainHeader() {
     return basic;
 }
 
-std::vector<std::uint8_t> memberHeader(const ArchiveMemberSource& member, std::uint32_t compressedSize,
-                                       std::uint32_t fileCrc) {
+std::vector<std::uint8_t> memberHeader(const std::string& name, std::uint8_t method, std::uint32_t compressedSize,
+                                       std::uint32_t size, std::uint32_t fileCrc) {
     std::vector<std::uint8_t> basic = {basic_header::kFixedSize,
                                        kArchiverVersion,
                                        kMinimumVersion,
                                        kHostMsDos,
                                        kFlagPathSeparatorsTranslated,
-                                       static_cast<std::uint8_t>(member.method),
+                                       method,
                                        kFileTypeBinary,
                                        0};
     putLong(basic, kArchiveTimestamp);
     putLong(basic, compressedSize);
-    putLong(basic, static_cast<std::uint32_t>(member.bytes.size()));
+    putLong(basic, size);
     putLong(basic, fileCrc);
     putWord(basic, 0);  // file-spec position
     putWord(basic, kAccessModeArchiveBit);
     basic.insert(basic.end(), {0, 0});  // host data
-    putText(basic, member.name);
+    putText(basic, name);
     putText(basic, "");  // comment
     return basic;
 }
@@ -107,6 +107,18 @@ bool checkMember(const ArchiveMemberSource& member, std::string& error) {
 
 }  // namespace
 
+void appendArchiveHeader(std::vector<std::uint8_t>& out) { putHeaderBlock(out, mainHeader(), Crc32Table()); }
+
+void appendMemberHeader(std::vector<std::uint8_t>& out, const std::string& name, std::uint8_t method,
+                        std::uint32_t compressedSize, std::uint32_t size, std::uint32_t fileCrc) {
+    putHeaderBlock(out, memberHeader(name, method, compressedSize, size, fileCrc), Crc32Table());
+}
+
+void appendArchiveEnd(std::vector<std::uint8_t>& out) {
+    putWord(out, kHeaderId);
+    putWord(out, 0);
+}
+
 bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std::uint8_t>& out, std::string& error) {
     for (const ArchiveMemberSource& member : members) {
         if (!checkMember(member, error)) {
@@ -115,20 +127,19 @@ bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std
     }
     const Crc32Table crc;
     std::vector<std::uint8_t> archive;
-    putHeaderBlock(archive, mainHeader(), crc);
+    appendArchiveHeader(archive);
     for (const ArchiveMemberSource& member : members) {
         const std::vector<std::uint8_t> compressed = compressMember(member.bytes, member.method);
         if (compressed.size() > INT32_MAX) {
             error = member.name + ": compressed data too large for the archive";
             return false;
         }
-        putHeaderBlock(archive,
-                       memberHeader(member, static_cast<std::uint32_t>(compressed.size()), crc.checksum(member.bytes)),
-                       crc);
+        appendMemberHeader(archive, member.name, static_cast<std::uint8_t>(member.method),
+                           static_cast<std::uint32_t>(compressed.size()),
+                           static_cast<std::uint32_t>(member.bytes.size()), crc.checksum(member.bytes));
         archive.insert(archive.end(), compressed.begin(), compressed.end());
     }
-    putWord(archive, kHeaderId);
-    putWord(archive, 0);  // end marker
+    appendArchiveEnd(archive);
     out.insert(out.end(), archive.begin(), archive.end());
     return true;
 }
