@@ -13,8 +13,8 @@ using namespace veldrin;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes sampleText(std::size_t size) {
-    static const char* kWords[] = {"the ", "show ", "runs ", "in ", "five ", "parts, ", "each ", "drawn ",
-                                   "pixel ", "by ", "pixel.\n"};
+    static const char* kWords[] = {"the ",  "show ",  "runs ",  "in ", "five ",   "parts, ",
+                                   "each ", "drawn ", "pixel ", "by ", "pixel.\n"};
     Bytes text;
     std::uint32_t state = 1;
     while (text.size() < size) {

@@ -63,7 +63,8 @@ void ArchiveDecoder::readShortLengths(int symbolCount, int countBits, int zeroRu
         // A single symbol, sent on its own: every entry decodes to it and it takes no bits.
         const std::uint32_t symbol = getBits(countBits);
         if (symbol >= static_cast<std::uint32_t>(symbolCount)) {
-            corruptDataFile("a code table of %s names symbol %u of %d", memberName_.c_str(), symbol, symbolCount);
+            corruptDataFile("a code table of %s names symbol %u of %d", memberName_.c_str(), symbol,
+                            symbolCount);
         }
         std::fill(shortLengths_.begin(), shortLengths_.begin() + symbolCount, std::uint8_t{0});
         shortTable_.fill(static_cast<std::uint16_t>(symbol));
@@ -89,7 +90,8 @@ void ArchiveDecoder::readShortLengths(int symbolCount, int countBits, int zeroRu
         if (i == zeroRunAfter) {
             const int zeros = static_cast<int>(getBits(2));
             if (i + zeros > symbolCount) {
-                corruptDataFile("a code table of %s runs past its %d symbols", memberName_.c_str(), symbolCount);
+                corruptDataFile("a code table of %s runs past its %d symbols", memberName_.c_str(),
+                                symbolCount);
             }
             std::fill(shortLengths_.begin() + i, shortLengths_.begin() + i + zeros, std::uint8_t{0});
             i += zeros;

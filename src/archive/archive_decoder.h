@@ -39,7 +39,6 @@ public:
 
     State state() const { return state_; }
     std::int64_t produced() const { return produced_; }
-    std::uint32_t compressedBytesLeft() const { return compressedLeft_; }
 
 private:
     // Bit input: the next 16 bits of the member, most significant first.

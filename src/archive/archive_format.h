@@ -47,7 +47,9 @@ enum class CompressionMethod : std::uint8_t {
     kFast = 3,
 };
 
-inline bool isReadableMethod(std::uint8_t method) { return method >= 1 && method <= 3; }
+inline bool isReadableMethod(std::uint8_t method) {
+    return method >= 1 && method <= 3;
+}
 
 // Member names are kept to 99 characters in the directory.
 inline constexpr int kMemberNameCapacity = 100;

@@ -82,6 +82,8 @@ std::int32_t ArchiveStream::read(void* destination, std::int32_t count) {
     return transfer(static_cast<std::uint8_t*>(destination), count);
 }
 
-void ArchiveStream::skip(std::int32_t count) { transfer(nullptr, count); }
+void ArchiveStream::skip(std::int32_t count) {
+    transfer(nullptr, count);
+}
 
 }  // namespace veldrin

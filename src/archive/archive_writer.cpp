@@ -37,7 +37,8 @@ void putText(std::vector<std::uint8_t>& out, const std::string& text) {
 }
 
 // A header block around a basic header: id, size, the bytes, their CRC, no extended headers.
-void putHeaderBlock(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& basic, const Crc32Table& crc) {
+void putHeaderBlock(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& basic,
+                    const Crc32Table& crc) {
     putWord(out, kHeaderId);
     putWord(out, static_cast<std::uint16_t>(basic.size()));
     out.insert(out.end(), basic.begin(), basic.end());
@@ -46,31 +47,33 @@ void putHeaderBlock(std::vector<std::uint8_t>& out, const std::vector<std::uint8
 }
 
 std::vector<std::uint8_t> mainHeader() {
-    std::vector<std::uint8_t> basic = {kMainHeaderFixedSize, kArchiverVersion,        kMinimumVersion, kHostMsDos,
-                                       kFlagPathSeparatorsTranslated, 0, kFileTypeArchiveHeader, 0};
-    putLong(basic, kArchiveTimestamp);  // created
-    putLong(basic, kArchiveTimestamp);  // modified
-    putLong(basic, 0);                  // archive size (secured archives only)
-    putLong(basic, 0);                  // security envelope position
-    putWord(basic, 0);                  // file-spec position
-    putWord(basic, 0);                  // security envelope length
-    basic.insert(basic.end(), {0, 0});  // encryption version, last chapter
+    std::vector<std::uint8_t> basic = {kMainHeaderFixedSize,
+                                       kArchiverVersion,
+                                       kMinimumVersion,
+                                       kHostMsDos,
+                                       kFlagPathSeparatorsTranslated,
+                                       0,
+                                       kFileTypeArchiveHeader,
+                                       0};
+    putLong(basic, kArchiveTimestamp);        // created
+    putLong(basic, kArchiveTimestamp);        // modified
+    putLong(basic, 0);                        // archive size (secured archives only)
+    putLong(basic, 0);                        // security envelope position
+    putWord(basic, 0);                        // file-spec position
+    putWord(basic, 0);                        // security envelope length
+    basic.insert(basic.end(), {0, 0});        // encryption version, last chapter
     basic.insert(basic.end(), {0, 0, 0, 0});  // protection factor, second flags, reserved
     putText(basic, kArchiveName);
     putText(basic, "");  // comment
     return basic;
 }
 
-std::vector<std::uint8_t> memberHeader(const std::string& name, std::uint8_t method, std::uint32_t compressedSize,
-                                       std::uint32_t size, std::uint32_t fileCrc) {
-    std::vector<std::uint8_t> basic = {basic_header::kFixedSize,
-                                       kArchiverVersion,
-                                       kMinimumVersion,
-                                       kHostMsDos,
-                                       kFlagPathSeparatorsTranslated,
-                                       method,
-                                       kFileTypeBinary,
-                                       0};
+std::vector<std::uint8_t> memberHeader(const std::string& name, std::uint8_t method,
+                                       std::uint32_t compressedSize, std::uint32_t size,
+                                       std::uint32_t fileCrc) {
+    std::vector<std::uint8_t> basic = {
+        basic_header::kFixedSize,      kArchiverVersion, kMinimumVersion, kHostMsDos,
+        kFlagPathSeparatorsTranslated, method,           kFileTypeBinary, 0};
     putLong(basic, kArchiveTimestamp);
     putLong(basic, compressedSize);
     putLong(basic, size);
@@ -107,7 +110,9 @@ bool checkMember(const ArchiveMemberSource& member, std::string& error) {
 
 }  // namespace
 
-void appendArchiveHeader(std::vector<std::uint8_t>& out) { putHeaderBlock(out, mainHeader(), Crc32Table()); }
+void appendArchiveHeader(std::vector<std::uint8_t>& out) {
+    putHeaderBlock(out, mainHeader(), Crc32Table());
+}
 
 void appendMemberHeader(std::vector<std::uint8_t>& out, const std::string& name, std::uint8_t method,
                         std::uint32_t compressedSize, std::uint32_t size, std::uint32_t fileCrc) {
@@ -119,7 +124,8 @@ void appendArchiveEnd(std::vector<std::uint8_t>& out) {
     putWord(out, 0);
 }
 
-bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std::uint8_t>& out, std::string& error) {
+bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std::uint8_t>& out,
+                   std::string& error) {
     for (const ArchiveMemberSource& member : members) {
         if (!checkMember(member, error)) {
             return false;

@@ -30,6 +30,7 @@ void appendArchiveEnd(std::vector<std::uint8_t>& out);
 // Appends the archive holding members, in order, to out. Fails (out unchanged, error set) for
 // a method the show cannot read (only 1 to 3 are written), an empty name or one that does not
 // fit a header, or a member too large for the format's sizes.
-bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std::uint8_t>& out, std::string& error);
+bool appendArchive(std::span<const ArchiveMemberSource> members, std::vector<std::uint8_t>& out,
+                   std::string& error);
 
 }  // namespace veldrin

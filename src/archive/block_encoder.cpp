@@ -96,10 +96,11 @@ void putBlockHeader(Sink& out, const BlockCode& code) {
         }
         const int count = sentLengthCount(code.literalLengths);
         out.put(kLiteralCountBits, static_cast<std::uint32_t>(count));
-        forEachCodeLengthSymbol(code.literalLengths, count, [&](int symbol, int extraBits, std::uint32_t extra) {
-            out.put(code.codeLengthLengths[symbol], code.codeLengthCodes[symbol]);
-            out.put(extraBits, extra);
-        });
+        forEachCodeLengthSymbol(code.literalLengths, count,
+                                [&](int symbol, int extraBits, std::uint32_t extra) {
+                                    out.put(code.codeLengthLengths[symbol], code.codeLengthCodes[symbol]);
+                                    out.put(extraBits, extra);
+                                });
     }
     if (code.singlePosition >= 0) {
         out.put(kPositionCountBits, 0);

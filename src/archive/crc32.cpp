@@ -13,7 +13,8 @@ Crc32Table::Crc32Table() {
     }
 }
 
-std::uint32_t Crc32Table::update(std::uint32_t crcRegister, const std::uint8_t* bytes, std::size_t count) const {
+std::uint32_t Crc32Table::update(std::uint32_t crcRegister, const std::uint8_t* bytes,
+                                 std::size_t count) const {
     for (std::size_t i = 0; i < count; ++i) {
         crcRegister = entries_[(crcRegister ^ bytes[i]) & 0xFF] ^ (crcRegister >> 8);
     }

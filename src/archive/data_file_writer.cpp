@@ -11,8 +11,8 @@ bool buildDataFile(const DataFileContents& contents, std::vector<std::uint8_t>& 
         const SongSlot& slot = kSongSlots[song];
         const std::vector<std::uint8_t>& bytes = contents.songs[song];
         if (bytes.size() > slot.length) {
-            error = std::string(slot.name) + " is " + std::to_string(bytes.size()) + " bytes long; its slot holds " +
-                    std::to_string(slot.length);
+            error = std::string(slot.name) + " is " + std::to_string(bytes.size()) +
+                    " bytes long; its slot holds " + std::to_string(slot.length);
             return false;
         }
         std::copy(bytes.begin(), bytes.end(), file.begin() + slot.offset);

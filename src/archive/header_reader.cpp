@@ -20,7 +20,8 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
 }
 
-void readOrReport(DataFileInput& input, std::uint8_t* destination, std::size_t count, std::int64_t headerOffset) {
+void readOrReport(DataFileInput& input, std::uint8_t* destination, std::size_t count,
+                  std::int64_t headerOffset) {
     if (!input.readExact(destination, count)) {
         corruptDataFile("the header at offset %lld is cut short by the end of the file",
                         static_cast<long long>(headerOffset));
@@ -53,7 +54,8 @@ std::uint32_t readHeader(DataFileInput& input, const Crc32Table& crcTable, Membe
     const std::int64_t headerOffset = input.tell();
     const std::uint16_t id = readWord(input, headerOffset);
     if (id != kHeaderId && id != kOffsetSizeHeaderId) {
-        corruptDataFile("no archive header at offset %lld (id 0x%04X)", static_cast<long long>(headerOffset), id);
+        corruptDataFile("no archive header at offset %lld (id 0x%04X)", static_cast<long long>(headerOffset),
+                        id);
     }
     const std::uint16_t size = basicHeaderSize(id, readWord(input, headerOffset));
     if (size == 0) {
@@ -69,15 +71,18 @@ std::uint32_t readHeader(DataFileInput& input, const Crc32Table& crcTable, Membe
     std::uint8_t storedCrc[kHeaderCrcSize];
     readOrReport(input, storedCrc, sizeof storedCrc, headerOffset);
     if (crcTable.checksum({basic.data(), size}) != littleEndian32(storedCrc)) {
-        corruptDataFile("the header at offset %lld fails its CRC check", static_cast<long long>(headerOffset));
+        corruptDataFile("the header at offset %lld fails its CRC check",
+                        static_cast<long long>(headerOffset));
     }
 
     // The fields the reader takes and the name must lie inside the header that was read.
     const int nameOffset = basic[basic_header::kFirstHeaderSize];
     if (size < basic_header::kUsedFieldsEnd || nameOffset >= size) {
-        corruptDataFile("the header at offset %lld is too short for its fields", static_cast<long long>(headerOffset));
+        corruptDataFile("the header at offset %lld is too short for its fields",
+                        static_cast<long long>(headerOffset));
     }
-    const void* nameEnd = std::memchr(basic.data() + nameOffset, 0, static_cast<std::size_t>(size - nameOffset));
+    const void* nameEnd =
+        std::memchr(basic.data() + nameOffset, 0, static_cast<std::size_t>(size - nameOffset));
     if (nameEnd == nullptr) {
         corruptDataFile("the name in the header at offset %lld is not terminated",
                         static_cast<long long>(headerOffset));

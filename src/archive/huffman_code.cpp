@@ -9,7 +9,8 @@
 
 namespace veldrin {
 
-void buildCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength, std::span<std::uint8_t> lengths) {
+void buildCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength,
+                      std::span<std::uint8_t> lengths) {
     std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
     // Used symbols in increasing frequency (ties by symbol, so the result never depends on
     // the sort's whims).

@@ -9,7 +9,8 @@ namespace veldrin {
 // Code lengths for symbols with the given frequencies: a Huffman code whose lengths are cut to
 // maxLength with the total kept exactly complete. Unused symbols get length 0. With fewer than
 // two used symbols every length is 0 (such an alphabet is sent as its single symbol instead).
-void buildCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength, std::span<std::uint8_t> lengths);
+void buildCodeLengths(std::span<const std::uint32_t> frequencies, int maxLength,
+                      std::span<std::uint8_t> lengths);
 
 // The canonical codes for the lengths, as the decoder assigns them: shorter codes first,
 // equal lengths in increasing symbol order.

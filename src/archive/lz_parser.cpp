@@ -15,8 +15,9 @@ constexpr std::uint32_t kChainRingSize = 1u << 15;
 constexpr std::uint32_t kChainRingMask = kChainRingSize - 1;
 static_assert(kChainRingSize > static_cast<std::uint32_t>(kMaxMatchDistance));
 
-// A 3-byte match this far back or further costs more bits than three literals would.
-constexpr int kFarShortMatchDistance = 4096;
+// A 3-byte match this far back or further costs about as many bits as the three literals it
+// would replace (measured on text: nearer and farther limits both compress a little worse).
+constexpr int kFarShortMatchDistance = 1024;
 
 constexpr std::int32_t kNoPosition = -1;
 
@@ -148,7 +149,8 @@ std::vector<LzSymbol> parseLz77(std::span<const std::uint8_t> data, const Parser
     while (position < size) {
         MatchFinder::Match current;
         if (pending.length < settings.niceLength) {
-            const int chain = pending.length >= settings.goodLength ? settings.maxChain / 4 : settings.maxChain;
+            const int chain =
+                pending.length >= settings.goodLength ? settings.maxChain / 4 : settings.maxChain;
             current = finder.find(position, pending.length, std::max(chain, 1), settings.niceLength);
         }
         finder.insert(position);

@@ -10,7 +10,9 @@
 namespace veldrin {
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ void MemberDirectory::add(DirectoryEntry entry) {
     }
 }
 
-MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcTable, std::int64_t archiveStart) {
+MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcTable,
+                                    std::int64_t archiveStart) {
     if (input.size() < archiveStart) {
         corruptDataFile("the file is %lld bytes long and ends before the archive at offset %lld",
                         static_cast<long long>(input.size()), static_cast<long long>(archiveStart));
@@ -56,7 +59,8 @@ MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcT
     std::int64_t position = input.tell();
     while (true) {
         if (position > INT32_MAX) {
-            corruptDataFile("a member header lies beyond 2 GB, at offset %lld", static_cast<long long>(position));
+            corruptDataFile("a member header lies beyond 2 GB, at offset %lld",
+                            static_cast<long long>(position));
         }
         const std::uint32_t compressedSize = readHeader(input, crcTable, header);
         if (compressedSize == 0) {
@@ -70,7 +74,8 @@ MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcT
         directory.add(std::move(entry));
         position = input.tell() + compressedSize;
         if (!input.skip(compressedSize)) {
-            corruptDataFile("the compressed data of %s is cut short by the end of the file", header.name.c_str());
+            corruptDataFile("the compressed data of %s is cut short by the end of the file",
+                            header.name.c_str());
         }
     }
     return directory;

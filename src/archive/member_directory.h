@@ -38,7 +38,8 @@ private:
 // Reads the archive's main header at archiveStart, then every member header up to the end
 // marker or the first member with a compressed size of 0 (that member and all after it are
 // not listed). Damaged or cut-short headers end the show as a corrupt data file.
-MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcTable, std::int64_t archiveStart);
+MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcTable,
+                                    std::int64_t archiveStart);
 
 // True when the two names are equal apart from the case of ASCII letters.
 bool memberNamesMatch(const std::string& a, const std::string& b);

@@ -155,7 +155,8 @@ TEST_F(ArchiveStreamTest, SkippingAWholeBlockDecodesTheNextOnDemand) {
 }
 
 TEST_F(ArchiveStreamTest, ConvenienceReadersAreLittleEndian) {
-    ArchiveStream archive(dataFileOf({member("m.bin", {0x01, 0x00, 0x00, 0x80, 0x00, 0x00, 0x80, 0x3F, 0xFE})}));
+    ArchiveStream archive(
+        dataFileOf({member("m.bin", {0x01, 0x00, 0x00, 0x80, 0x00, 0x00, 0x80, 0x3F, 0xFE})}));
     archive.open("m.bin");
     EXPECT_EQ(archive.readI32(), -2147483647);
     EXPECT_EQ(archive.readF32(), 1.0f);
@@ -189,10 +190,10 @@ TEST_F(ArchiveStreamTest, ReadingPastAMembersEndIsCorruptData) {
     ArchiveStream archive(dataFileOf({member("m.bin", test::textLike(1000, 1))}));
     archive.open("m.bin");
     archive.skip(996);
-    EXPECT_EQ(archive.readI32(), static_cast<std::int32_t>(test::textLike(1000, 1)[996] |
-                                                           (test::textLike(1000, 1)[997] << 8) |
-                                                           (test::textLike(1000, 1)[998] << 16) |
-                                                           (test::textLike(1000, 1)[999] << 24)));
+    EXPECT_EQ(archive.readI32(),
+              static_cast<std::int32_t>(test::textLike(1000, 1)[996] | (test::textLike(1000, 1)[997] << 8) |
+                                        (test::textLike(1000, 1)[998] << 16) |
+                                        (test::textLike(1000, 1)[999] << 24)));
     const auto message = test::fatalMessageOf([&] { archive.readU8(); });
     ASSERT_TRUE(message);
     EXPECT_EQ(message->rfind("Corrupt data file: m.bin is 1000 bytes long", 0), 0u) << *message;
@@ -238,7 +239,8 @@ TEST(DataFileWriterTest, SongsSitInTheirSlotsPaddedWithZeros) {
     // The member header's time stamp is the fixed one.
     const std::size_t mainSize = file[kArchiveStart + 2] | (file[kArchiveStart + 3] << 8);
     const std::size_t stamp = kArchiveStart + 4 + mainSize + 4 + 2 + 4 + 8;
-    EXPECT_EQ(file[stamp] | (file[stamp + 1] << 8) | (file[stamp + 2] << 16) | (std::uint32_t{file[stamp + 3]} << 24),
+    EXPECT_EQ(file[stamp] | (file[stamp + 1] << 8) | (file[stamp + 2] << 16) |
+                  (std::uint32_t{file[stamp + 3]} << 24),
               kArchiveTimestamp);
 }
 

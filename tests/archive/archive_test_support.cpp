@@ -76,7 +76,8 @@ Bytes archiveOf(const std::vector<ArchiveMemberSource>& members) {
 
 void appendCompressedMember(Bytes& archive, const std::string& name, const Bytes& bytes, int method) {
     const Bytes compressed = compressMember(bytes, static_cast<CompressionMethod>(method));
-    appendMemberHeader(archive, name, static_cast<std::uint8_t>(method), static_cast<std::uint32_t>(compressed.size()),
+    appendMemberHeader(archive, name, static_cast<std::uint8_t>(method),
+                       static_cast<std::uint32_t>(compressed.size()),
                        static_cast<std::uint32_t>(bytes.size()), Crc32Table().checksum(bytes));
     archive.insert(archive.end(), compressed.begin(), compressed.end());
 }
@@ -116,9 +117,9 @@ Bytes randomBytes(std::size_t size, std::uint32_t seed) {
 }
 
 Bytes textLike(std::size_t size, std::uint32_t seed) {
-    static const std::array<const char*, 24> kSyllables = {"ka", "lo", "ver", "din", "tha", "re", "mos", "el",
-                                                           "an", "tor", "li", "sun", "qua", "ber", "om", "ist",
-                                                           "ne", "ral", "gen", "cu", "da", "fi", "ho", "pe"};
+    static const std::array<const char*, 24> kSyllables = {
+        "ka",  "lo",  "ver", "din", "tha", "re",  "mos", "el", "an", "tor", "li", "sun",
+        "qua", "ber", "om",  "ist", "ne",  "ral", "gen", "cu", "da", "fi",  "ho", "pe"};
     std::mt19937 generator(seed);
     std::vector<std::string> vocabulary;
     for (int i = 0; i < 1500; ++i) {
@@ -135,7 +136,8 @@ Bytes textLike(std::size_t size, std::uint32_t seed) {
     while (text.size() < size) {
         // Cubing a uniform number makes low ranks (common words) far more likely.
         const double uniform = static_cast<double>(generator()) / 4294967296.0;
-        std::string word = vocabulary[static_cast<std::size_t>(uniform * uniform * uniform * vocabulary.size())];
+        std::string word =
+            vocabulary[static_cast<std::size_t>(uniform * uniform * uniform * vocabulary.size())];
         if (sentenceStart) {
             word[0] = static_cast<char>(word[0] - 'a' + 'A');
         }

@@ -77,8 +77,10 @@ protected:
 
 TEST_F(ArjInteropTest, ReadsArchivesThatArjMade) {
     const NamedFiles files = {
-        {"block.txt", test::textLike(kBlockSize, 31)}, {"block1.txt", test::textLike(kBlockSize + 1, 32)},
-        {"repeat.bin", repetitive()},                  {"large.txt", test::textLike(250'000, 33)},
+        {"block.txt", test::textLike(kBlockSize, 31)},
+        {"block1.txt", test::textLike(kBlockSize + 1, 32)},
+        {"repeat.bin", repetitive()},
+        {"large.txt", test::textLike(250'000, 33)},
         {"far.bin", farRepeat()},
     };
     for (int method = 1; method <= 3; ++method) {
@@ -97,9 +99,10 @@ TEST_F(ArjInteropTest, ReadsArchivesThatArjMade) {
 TEST_F(ArjInteropTest, AnEmptyFileThatArjStoredEndsTheDirectory) {
     // arj stores an empty file without compressed bytes, which ends the member scan.
     const std::string path = folder_.file("empty.dat");
-    test::writeFile(path, test::withMusicArea(arjArchive(1, {{"a.txt", test::textLike(500, 1)},
-                                                             {"empty.txt", {}},
-                                                             {"b.txt", test::textLike(500, 2)}})));
+    test::writeFile(
+        path,
+        test::withMusicArea(arjArchive(
+            1, {{"a.txt", test::textLike(500, 1)}, {"empty.txt", {}}, {"b.txt", test::textLike(500, 2)}})));
     ArchiveStream archive(path);
     ASSERT_EQ(archive.directory().inFileOrder().size(), 1u);
     EXPECT_EQ(test::readMember(archive, "a.txt"), test::textLike(500, 1));
@@ -130,7 +133,8 @@ TEST_F(ArjInteropTest, ArjAcceptsWhatWeWrite) {
         const test::CommandResult result = arjTest(Bytes(dataFile.begin() + kArchiveStart, dataFile.end()));
         EXPECT_EQ(result.exitCode, 0) << "method " << method << ":\n" << result.output;
         std::size_t passed = 0;
-        for (std::size_t at = result.output.find("OK"); at != std::string::npos; at = result.output.find("OK", at + 1)) {
+        for (std::size_t at = result.output.find("OK"); at != std::string::npos;
+             at = result.output.find("OK", at + 1)) {
             ++passed;
         }
         EXPECT_EQ(passed, files.size()) << result.output;
@@ -149,7 +153,8 @@ TEST_F(ArjInteropTest, Method1CompressesTextWithin5PercentOfArj) {
 
 TEST(EncoderQualityTest, IncompressibleDataBarelyGrows) {
     const Bytes noise = test::randomBytes(200'000, 61);
-    for (CompressionMethod method : {CompressionMethod::kBest, CompressionMethod::kGood, CompressionMethod::kFast}) {
+    for (CompressionMethod method :
+         {CompressionMethod::kBest, CompressionMethod::kGood, CompressionMethod::kFast}) {
         EXPECT_LE(compressMember(noise, method).size(), noise.size() * 101 / 100);
     }
 }

@@ -19,9 +19,11 @@ const std::string kShow = VELDRIN_SHOW_PROGRAM;
 class CommandLineTest : public ::testing::Test {
 protected:
     test::CommandResult tool(const std::string& arguments) {
-        return test::runCommand("cd " + test::shellQuote(folder_.path().string()) + " && " + kTool + " " + arguments);
+        return test::runCommand("cd " + test::shellQuote(folder_.path().string()) + " && " + kTool + " " +
+                                arguments);
     }
-    std::string listLine(const std::string& name, int method, const Bytes& bytes, std::uint32_t compressedSize) {
+    std::string listLine(const std::string& name, int method, const Bytes& bytes,
+                         std::uint32_t compressedSize) {
         char line[200];
         std::snprintf(line, sizeof line, "%-24s %d %10u %10zu %08x", name.c_str(), method, compressedSize,
                       bytes.size(), Crc32Table().checksum(bytes));
@@ -101,7 +103,8 @@ TEST_F(CommandLineTest, ToolErrors) {
         const char* output;
     };
     const std::vector<Case> cases = {
-        {"pack x.dat --music fx.xm looping.xm big.xm m.bin", 1, "brolt.xm is 453435 bytes long; its slot holds 453434"},
+        {"pack x.dat --music fx.xm looping.xm big.xm m.bin", 1,
+         "brolt.xm is 453435 bytes long; its slot holds 453434"},
         {"pack x.dat --music fx.xm looping.xm", 2, "--music needs three song files"},
         {"pack x.dat --music fx.xm looping.xm brolt.xm --method 0 m.bin", 2, "--method takes 1, 2 or 3"},
         {"extract out.dat nope.bin -o x", 1, "ERROR: File nope.bin not found"},
@@ -125,7 +128,8 @@ TEST_F(CommandLineTest, TheShowStopsOnAMissingOrDamagedDataFile) {
     Bytes archive = test::archiveOf({{"m.bin", test::textLike(100, 1), CompressionMethod::kBest}});
     archive[20] ^= 0x40;
     test::writeFile(folder_.file("damaged.dat"), test::withMusicArea(archive));
-    const auto damaged = test::runCommand(kShow + " --headless --data " + test::shellQuote(folder_.file("damaged.dat")));
+    const auto damaged =
+        test::runCommand(kShow + " --headless --data " + test::shellQuote(folder_.file("damaged.dat")));
     EXPECT_EQ(damaged.exitCode, 255);
     EXPECT_NE(damaged.output.find("ERROR: Corrupt data file: "), std::string::npos) << damaged.output;
 }

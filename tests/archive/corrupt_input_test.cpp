@@ -41,7 +41,8 @@ protected:
             const Bytes compressed = compressMember(expected_[i], static_cast<CompressionMethod>(1 + 2 * i));
             appendMemberHeader(archive, names[i], static_cast<std::uint8_t>(1 + 2 * i),
                                static_cast<std::uint32_t>(compressed.size()),
-                               static_cast<std::uint32_t>(expected_[i].size()), Crc32Table().checksum(expected_[i]));
+                               static_cast<std::uint32_t>(expected_[i].size()),
+                               Crc32Table().checksum(expected_[i]));
             headers_.push_back({headerStart, archive.size()});
             data_.push_back({archive.size(), archive.size() + compressed.size()});
             archive.insert(archive.end(), compressed.begin(), compressed.end());
@@ -88,7 +89,8 @@ TEST_F(DamagedArchiveTest, CuttingTheFileAnywhereIsCorruptData) {
     for (std::size_t size = file_.size() - 1; size >= kArchiveStart - 1; --size) {
         std::filesystem::resize_file(path_, size);
         const auto message = test::fatalMessageOf([&] { readsCorrectly(); });
-        ASSERT_TRUE(isCorruptDataError(message)) << "cut to " << size << " bytes: " << message.value_or("no error");
+        ASSERT_TRUE(isCorruptDataError(message))
+            << "cut to " << size << " bytes: " << message.value_or("no error");
     }
 }
 
@@ -98,8 +100,8 @@ TEST_F(DamagedArchiveTest, EveryFlippedHeaderBitIsCorruptData) {
             for (int bit = 0; bit < 8; ++bit) {
                 bool readCorrectly;
                 const auto message = messageWithBitFlipped(offset, bit, readCorrectly);
-                ASSERT_TRUE(isCorruptDataError(message))
-                    << "offset " << offset - kArchiveStart << " bit " << bit << ": " << message.value_or("no error");
+                ASSERT_TRUE(isCorruptDataError(message)) << "offset " << offset - kArchiveStart << " bit "
+                                                         << bit << ": " << message.value_or("no error");
             }
         }
     }
@@ -159,53 +161,57 @@ TEST_F(CorruptStreamTest, MethodsTheShowCannotRead) {
     EXPECT_EQ(messageForMember(4, valid), "Corrupt data file: m.bin uses compression method 4");
 }
 
-// Block headers written bit by bit: a block of one symbol, its three code tables, a symbol.
+// Block headers written field by field ({bit count, value}): a block of one symbol, its code
+// tables, then a symbol's worth of zero bits.
 TEST_F(CorruptStreamTest, ImpossibleCodeTables) {
-    using Writer = std::function<void(BitWriter&)>;
-    const Writer singleLiteral = [](BitWriter& out) {
-        out.put(5, 0); out.put(5, 0); out.put(9, 0); out.put(9, 'A');
+    using Fields = std::vector<std::pair<int, std::uint32_t>>;
+    // No code-length code, a single literal/length symbol: 'A' or a 3-byte match.
+    const Fields singleLiteral = {{5, 0}, {5, 0}, {9, 0}, {9, 'A'}};
+    const Fields singleMatch = {{5, 0}, {5, 0}, {9, 0}, {9, 256}};
+    auto after = [](Fields first, const Fields& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
     };
-    const Writer singleMatch = [](BitWriter& out) { out.put(5, 0); out.put(5, 0); out.put(9, 0); out.put(9, 256); };
     struct Case {
         const char* name;
-        Writer write;
+        Fields fields;
         const char* message;
     };
     const std::vector<Case> cases = {
+        // Code-length code: the single symbol 3 (length 1), 4 (length 2) or 2 (long zero run).
         {"over-full literal code",
-         [](BitWriter& out) { out.put(5, 0); out.put(5, 3); out.put(9, 3); },  // three 1-bit codes
+         {{5, 0}, {5, 3}, {9, 3}},
          "the literal table of m.bin is not a complete code"},
         {"incomplete literal code",
-         [](BitWriter& out) { out.put(5, 0); out.put(5, 4); out.put(9, 2); },  // two 2-bit codes
+         {{5, 0}, {5, 4}, {9, 2}},
          "the literal table of m.bin is not a complete code"},
-        {"511 literal lengths", [](BitWriter& out) { out.put(5, 0); out.put(5, 0); out.put(9, 511); },
-         "the literal table of m.bin sends 511 lengths"},
+        {"511 literal lengths", {{5, 0}, {5, 0}, {9, 511}}, "the literal table of m.bin sends 511 lengths"},
         {"single literal beyond the alphabet",
-         [](BitWriter& out) { out.put(5, 0); out.put(5, 0); out.put(9, 0); out.put(9, 510); },
+         {{5, 0}, {5, 0}, {9, 0}, {9, 510}},
          "the literal table of m.bin names symbol 510"},
-        {"20 code-length lengths", [](BitWriter& out) { out.put(5, 20); },
-         "a code table of m.bin sends 20 lengths for 19 symbols"},
-        {"code length of 17", [](BitWriter& out) { out.put(5, 1); out.put(3, 7); out.put(11, 0x7FE); },
-         "a code table of m.bin holds a code length of 17"},
         {"zero run past the alphabet",
-         [](BitWriter& out) { out.put(5, 0); out.put(5, 2); out.put(9, 510); out.put(9, 511); },
+         {{5, 0}, {5, 2}, {9, 510}, {9, 511}},
          "the literal table of m.bin runs past its 510 symbols"},
-        {"18 position lengths", [&](BitWriter& out) { singleLiteral(out); out.put(5, 18); },
+        {"20 code-length lengths", {{5, 20}}, "a code table of m.bin sends 20 lengths for 19 symbols"},
+        {"code length of 17",
+         {{5, 1}, {3, 7}, {11, 0x7FE}},
+         "a code table of m.bin holds a code length of 17"},
+        {"18 position lengths", after(singleLiteral, {{5, 18}}),
          "a code table of m.bin sends 18 lengths for 17 symbols"},
-        {"single position beyond the alphabet",
-         [&](BitWriter& out) { singleLiteral(out); out.put(5, 0); out.put(5, 17); },
+        {"single position beyond the alphabet", after(singleLiteral, {{5, 0}, {5, 17}}),
          "a code table of m.bin names symbol 17 of 17"},
-        {"incomplete position code", [&](BitWriter& out) { singleLiteral(out); out.put(5, 1); out.put(3, 1); },
+        {"incomplete position code", after(singleLiteral, {{5, 1}, {3, 1}}),
          "a code table of m.bin is not a complete code"},
-        {"match from before the window",
-         [&](BitWriter& out) { singleMatch(out); out.put(5, 0); out.put(5, 16); out.put(15, 0); },
+        {"match from before the window", after(singleMatch, {{5, 0}, {5, 16}, {15, 0}}),
          "a match in m.bin reaches 32769 bytes back, beyond the window"},
     };
     for (const Case& c : cases) {
         Bytes compressed;
         BitWriter out(compressed);
         out.put(16, 1);  // one symbol in the block
-        c.write(out);
+        for (const auto& [bits, value] : c.fields) {
+            out.put(bits, value);
+        }
         out.put(16, 0);
         out.flush();
         EXPECT_EQ(messageForMember(1, compressed), std::string("Corrupt data file: ") + c.message) << c.name;

@@ -202,7 +202,8 @@ TEST(DecoderReferenceTest, DecoderAndReferenceAgreeOnRandomMembers) {
     for (const ArchiveMemberSource& member : members) {
         const test::Bytes compressed = compressMember(member.bytes, member.method);
         const test::Bytes reference = referenceDecode(compressed, member.bytes.size());
-        ASSERT_EQ(reference, member.bytes) << member.name << ": the reference does not read the encoder's output";
+        ASSERT_EQ(reference, member.bytes)
+            << member.name << ": the reference does not read the encoder's output";
         ASSERT_EQ(test::readMember(archive, member.name), reference) << member.name;
     }
 }

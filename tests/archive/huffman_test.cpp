@@ -42,12 +42,9 @@ struct TableCase {
 
 TEST(DecodeTableTest, AcceptsOnlyCompleteCodes) {
     const std::vector<TableCase> cases = {
-        {"two one-bit codes", {1, 1}, true},
-        {"mixed lengths", {2, 1, 3, 3}, true},
-        {"over-full", {1, 1, 1}, false},
-        {"incomplete", {2, 2, 0, 2}, false},
-        {"one symbol of one bit", {0, 1}, false},
-        {"no code at all", {0, 0, 0}, false},
+        {"two one-bit codes", {1, 1}, true},      {"mixed lengths", {2, 1, 3, 3}, true},
+        {"over-full", {1, 1, 1}, false},          {"incomplete", {2, 2, 0, 2}, false},
+        {"one symbol of one bit", {0, 1}, false}, {"no code at all", {0, 0, 0}, false},
         {"length above 16", {1, 17, 2}, false},
     };
     static HuffmanTree tree;
@@ -55,7 +52,8 @@ TEST(DecodeTableTest, AcceptsOnlyCompleteCodes) {
         std::vector<std::uint8_t> lengths = c.lengths;
         lengths.resize(kCodeLengthSymbols, 0);
         std::vector<std::uint16_t> table(1 << kShortTableBits, 0xFFFF);
-        EXPECT_EQ(makeDecodeTable(kCodeLengthSymbols, lengths, kShortTableBits, table, tree), c.complete) << c.name;
+        EXPECT_EQ(makeDecodeTable(kCodeLengthSymbols, lengths, kShortTableBits, table, tree), c.complete)
+            << c.name;
     }
 }
 
@@ -82,8 +80,9 @@ TEST(DecodeTableTest, EveryCodeDecodesToItsSymbol) {
         ASSERT_TRUE(makeDecodeTable(symbolCount, lengths, tableBits, table, tree)) << "round " << round;
         for (int symbol = 0; symbol < symbolCount; ++symbol) {
             if (lengths[symbol] != 0) {
-                ASSERT_EQ(decodeThroughTable(table, tree, tableBits, symbolCount, codes[symbol], lengths[symbol]),
-                          symbol)
+                ASSERT_EQ(
+                    decodeThroughTable(table, tree, tableBits, symbolCount, codes[symbol], lengths[symbol]),
+                    symbol)
                     << "round " << round << " length " << int{lengths[symbol]};
             }
         }
@@ -154,7 +153,8 @@ TEST(CodeLengthsTest, OptimalCompleteAndLimitedOnRandomFrequencies) {
         EXPECT_LE(*std::max_element(lengths.begin(), lengths.end()), kMaxCodeLength) << "round " << round;
         if (*std::max_element(reference.begin(), reference.end()) <= kMaxCodeLength) {
             // Where the limit does not bite, the lengths are optimal.
-            EXPECT_EQ(codedBits(frequencies, lengths), codedBits(frequencies, reference)) << "round " << round;
+            EXPECT_EQ(codedBits(frequencies, lengths), codedBits(frequencies, reference))
+                << "round " << round;
             ++unlimitedRounds;
         }
     }
