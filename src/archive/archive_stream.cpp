@@ -1,6 +1,8 @@
 // Opening members and handing out their bytes block by block.
 #include "archive/archive_stream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,7 +14,9 @@
 namespace veldrin {
 
 ArchiveStream::ArchiveStream(const std::string& dataFile) {
-    if (!tryOpen(dataFile)) {
+    // A folder opens like a file on this system but holds no bytes to read.
+    struct stat status;
+    if (!tryOpen(dataFile) || fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)) {
         fatal("Error reading datafile");
     }
     block_.reset(new (std::nothrow) std::uint8_t[kBlockSize]);
@@ -32,7 +36,9 @@ void ArchiveStream::open(const std::string& name) {
         fatal("File %s not found", name.c_str());
     }
     input_.seek(entry->headerPosition);
-    readHeader(input_, crcTable_, member_);
+    if (readHeader(input_, crcTable_, member_) == 0) {
+        corruptDataFile("the header of %s has changed since the file was opened", name.c_str());
+    }
     checkMemberSizes(member_, entry->headerPosition);
     decoder_->startMember(member_);
     memberOpen_ = true;

@@ -120,7 +120,7 @@ private:
 
 std::vector<LzSymbol> parseLz77(std::span<const std::uint8_t> data, const ParserSettings& settings) {
     std::vector<LzSymbol> symbols;
-    symbols.reserve(data.size() / 2 + 16);
+    symbols.reserve(data.size());  // at most one symbol per byte: no regrowth on incompressible data
     MatchFinder finder(data);
     const std::int32_t size = static_cast<std::int32_t>(data.size());
 

@@ -72,7 +72,7 @@ std::vector<BlockSpan> chooseBlocks(std::span<const LzSymbol> symbols) {
 std::vector<std::uint8_t> compressMember(std::span<const std::uint8_t> data, CompressionMethod method) {
     const std::vector<LzSymbol> symbols = parseLz77(data, settingsFor(method));
     std::vector<std::uint8_t> out;
-    out.reserve(data.size() / 2 + 16);
+    out.reserve(data.size() + data.size() / 64 + 16);  // room for a little growth on incompressible data
     BitWriter writer(out);
     for (const BlockSpan& block : chooseBlocks(symbols)) {
         const std::span<const LzSymbol> blockSymbols(symbols.data() + block.begin, block.end - block.begin);

@@ -202,6 +202,8 @@ TEST_F(ArchiveStreamTest, ReadingPastAMembersEndIsCorruptData) {
 TEST_F(ArchiveStreamTest, MissingAndShortDataFiles) {
     EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.file("missing.dat")); }),
               "Error reading datafile");
+    EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.path().string()); }),
+              "Error reading datafile");
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{kArchiveStart - 1}}) {
         const std::string path = folder_.file("short.dat");
         test::writeFile(path, Bytes(size, 0));
