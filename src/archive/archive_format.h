@@ -29,7 +29,7 @@ inline constexpr int kTimestamp = 8;
 inline constexpr int kCompressedSize = 12;
 inline constexpr int kUncompressedSize = 16;
 inline constexpr int kFileCrc = 20;
-inline constexpr int kFileSpecPosition = 24;
+inline constexpr int kBareNamePosition = 24;  // where the file name starts after its folders
 inline constexpr int kAccessMode = 26;
 inline constexpr int kHostData = 28;
 // The fixed fields of a member header end here; a shorter basic header cannot hold the

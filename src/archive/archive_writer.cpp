@@ -59,7 +59,7 @@ std::vector<std::uint8_t> mainHeader() {
     putLong(basic, kArchiveTimestamp);        // modified
     putLong(basic, 0);                        // archive size (secured archives only)
     putLong(basic, 0);                        // security envelope position
-    putWord(basic, 0);                        // file-spec position
+    putWord(basic, 0);                        // where the bare file name starts within the stored name
     putWord(basic, 0);                        // security envelope length
     basic.insert(basic.end(), {0, 0});        // encryption version, last chapter
     basic.insert(basic.end(), {0, 0, 0, 0});  // protection factor, second flags, reserved
@@ -78,7 +78,7 @@ std::vector<std::uint8_t> memberHeader(const std::string& name, std::uint8_t met
     putLong(basic, compressedSize);
     putLong(basic, size);
     putLong(basic, fileCrc);
-    putWord(basic, 0);  // file-spec position
+    putWord(basic, 0);  // where the bare file name starts within the stored name
     putWord(basic, kAccessModeArchiveBit);
     basic.insert(basic.end(), {0, 0});  // host data
     putText(basic, name);
