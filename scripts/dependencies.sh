@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   arj faketime xvfb xauth imagemagick
 )
+# Only the fuzzing script asks for clang (with its libFuzzer runtime).
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

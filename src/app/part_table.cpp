@@ -1,6 +1,8 @@
 // The five parts of the show, in order, with their loaders, songs, runners and closing steps.
 #include "app/part_table.h"
 
+#include "archive/archive_stream.h"
+
 namespace veldrin {
 
 PartTable buildPartTable() {
@@ -16,7 +18,11 @@ PartTable buildPartTable() {
 
 ShowServices buildShowServices(bool headless) {
     (void)headless;
-    return ShowServices{};
+    ShowServices services;
+    services.openArchive = [](const std::string& dataFile) -> std::unique_ptr<DataStream> {
+        return std::make_unique<ArchiveStream>(dataFile);
+    };
+    return services;
 }
 
 }  // namespace veldrin
