@@ -44,6 +44,22 @@ int scaled(int level, int velocity, int intensity) { return std::clamp(level * v
 // A degree folded into 0..6 (the chord's root inside the tonic's octave).
 int foldDegree(int degree) { return ((degree % 7) + 7) % 7; }
 
+// Chord tones of a motif, as degrees above the chord's root: root, third, fifth, octave.
+constexpr std::array<int, 4> kMotifChordTones = {0, 2, 4, 7};
+
+// The chord tone (in the octave of the motif, or the next one down) nearest to a degree.
+int nearestChordTone(int degree) {
+    int nearest = kMotifChordTones[0];
+    for (const int octave : {-7, 0}) {
+        for (const int tone : kMotifChordTones) {
+            if (std::abs(tone + octave - degree) < std::abs(nearest - degree)) {
+                nearest = tone + octave;
+            }
+        }
+    }
+    return nearest;
+}
+
 struct ArrangerState {
     std::vector<int> padVoicing;
     bool padsSounding = false;
@@ -240,7 +256,21 @@ int melodyInstrument(const SongInstruments& instruments, MelodyVoice voice) {
 
 // The notes of one pattern's melody: the motif on the chord, then (in a pattern of two bars at
 // normal speed) an answer that begins like the motif and settles on a chord tone.
-Motif melodyForPattern(const Motif& motif, const PatternContext& context, int rows) {
+// The motif upside down (mirrored around its first note), still ending on a chord tone: every
+// second phrase of four patterns answers the motif with its inversion.
+Motif invertedMotif(const Motif& motif) {
+    Motif inverted = motif;
+    const int axis = motif.front().degree;
+    for (MotifNote& note : inverted) {
+        note.degree = 2 * axis - note.degree;
+    }
+    int& last = inverted.back().degree;
+    last = nearestChordTone(last);
+    return inverted;
+}
+
+Motif melodyForPattern(const Motif& original, const PatternContext& context, int rows) {
+    const Motif motif = (context.indexInSection / 4) % 2 == 1 ? invertedMotif(original) : original;
     const int stretch = context.plan.motifRowsPerStep;
     Motif notes;
     for (const MotifNote& note : motif) {
@@ -381,24 +411,16 @@ Motif generateMotif(ComposerRandom& random) {
         {3, 1, 2, 2, 4, 4}, {2, 1, 1, 4, 2, 2, 4},
     };
     static const std::array<int, 10> kSteps = {1, -1, 1, -1, 2, -2, 1, -1, 3, -3};
-    static const std::array<int, 4> kChordTones = {0, 2, 4, 7};
     const std::vector<int>& rhythm = kRhythms[random.below(static_cast<std::uint32_t>(kRhythms.size()))];
     Motif motif;
     int row = 0;
-    int degree = kChordTones[random.below(4)];
+    int degree = kMotifChordTones[random.below(4)];
     for (std::size_t i = 0; i < rhythm.size(); ++i) {
         if (i > 0) {
             degree = std::clamp(degree + kSteps[random.below(static_cast<std::uint32_t>(kSteps.size()))], -2, 9);
         }
         if (i + 1 == rhythm.size()) {
-            // End on the chord tone nearest to where the line has got to.
-            int nearest = kChordTones[0];
-            for (const int tone : kChordTones) {
-                if (std::abs(tone - degree) < std::abs(nearest - degree)) {
-                    nearest = tone;
-                }
-            }
-            degree = nearest;
+            degree = nearestChordTone(degree);  // end on the chord
         }
         motif.push_back({row, rhythm[i], degree});
         row += rhythm[i];

@@ -24,11 +24,11 @@ SynthSample synthKick(const KickSettings& settings, ComposerRandom& random);
 
 // A noise burst over a short falling tone.
 struct SnareSettings {
-    double rate = 44100.0;
+    double rate = 22050.0;
     double toneHz = 180.0;
     double toneDecaySeconds = 0.05;
     double noiseDecaySeconds = 0.11;
-    double noiseBrightHz = 5000.0;  // centre of the noise band
+    double noiseBrightHz = 3800.0;  // centre of the noise band
     double noiseLevel = 0.8;
     double lengthSeconds = 0.3;
     double reverbSeconds = 0.0;
@@ -39,7 +39,7 @@ SynthSample synthSnare(const SnareSettings& settings, ComposerRandom& random);
 // High-passed noise, optionally mixed with a cluster of square tones for a metallic colour.
 struct HatSettings {
     double rate = 44100.0;
-    double highPassHz = 7000.0;
+    double highPassHz = 6500.0;
     double decaySeconds = 0.03;
     double lengthSeconds = 0.08;
     double metal = 0.3;  // share of the square cluster

@@ -24,8 +24,8 @@ SongPlan broltPlan() {
     plan.rowsPerPattern = 32;
     plan.melodyOctave = 1;
     plan.echoDelayRows = 4;
-    plan.mix = MixLevels{.kick = 56, .snare = 42, .hat = 24, .metal = 0, .bass = 54, .pad = 36,
-                         .melody = 48, .echo = 20, .arp = 36, .bell = 38};
+    plan.mix = MixLevels{.kick = 56, .snare = 54, .hat = 36, .metal = 0, .bass = 44, .pad = 40,
+                         .melody = 46, .echo = 20, .arp = 38, .bell = 40};
     const std::vector<int> verseChords = {kI, kVI, kIII, kVII};
     const std::vector<int> mainChords = {kI, kIV, kVII, kIII};
     const std::vector<int> calmChords = {kVI, kIII, kVII, kI};

@@ -28,8 +28,8 @@ SongPlan fxPlan() {
     plan.motifRowsPerStep = 2;
     plan.melodyOctave = 1;
     plan.echoDelayRows = 6;
-    plan.mix = MixLevels{.kick = 64, .snare = 48, .hat = 28, .metal = 42, .bass = 54, .pad = 38,
-                         .melody = 46, .echo = 24, .arp = 0, .bell = 38};
+    plan.mix = MixLevels{.kick = 64, .snare = 58, .hat = 38, .metal = 44, .bass = 44, .pad = 44,
+                         .melody = 48, .echo = 24, .arp = 0, .bell = 42};
     const std::vector<int> darkChords = {kI, kIV, kVI, kV};
     const std::vector<int> breakChords = {kI, kVI, kVII, kI};
     const std::vector<int> returnChords = {kI, kIV, kVII, kIII};
@@ -61,13 +61,13 @@ SongInstruments addFxInstruments(SongBuilder& builder, ComposerRandom& random) {
     SongInstruments ids;
     ids.kick = builder.addInstrument(singleSampleInstrument(
         "boom", toXmSample(synthKick({.rate = 22050.0, .startHz = 140.0, .endHz = 38.0, .sweepSeconds = 0.06,
-                                      .decaySeconds = 0.35, .lengthSeconds = 1.1, .click = 0.1, .drive = 1.3,
+                                      .decaySeconds = 0.35, .lengthSeconds = 0.9, .click = 0.1, .drive = 1.3,
                                       .reverbSeconds = 2.0, .reverbWet = 0.35},
                                      random),
                            "boom", 64, 128)));
     ids.snare = builder.addInstrument(singleSampleInstrument(
         "stone snare", toXmSample(synthSnare({.rate = 22050.0, .toneHz = 150.0, .noiseDecaySeconds = 0.14,
-                                              .noiseBrightHz = 2400.0, .lengthSeconds = 1.1, .reverbSeconds = 2.6,
+                                              .noiseBrightHz = 2400.0, .lengthSeconds = 0.9, .reverbSeconds = 2.6,
                                               .reverbWet = 0.7},
                                              random),
                                   "stone snare", 64, 140)));
@@ -77,7 +77,7 @@ SongInstruments addFxInstruments(SongBuilder& builder, ComposerRandom& random) {
                                           random),
                                  "metal tick", 64, 176)));
     ids.metal = builder.addInstrument(singleSampleInstrument(
-        "struck copper", toXmSample(synthMetal({.decaySeconds = 0.8, .lengthSeconds = 2.2}, random), "struck copper",
+        "struck copper", toXmSample(synthMetal({.decaySeconds = 0.8, .lengthSeconds = 2.0}, random), "struck copper",
                                     64, 128)));
 
     ids.bass = builder.addInstrument(singleSampleInstrument(
@@ -105,7 +105,7 @@ SongInstruments addFxInstruments(SongBuilder& builder, ComposerRandom& random) {
 
     ids.bell = builder.addInstrument(singleSampleInstrument(
         "gong bell", toXmSample(synthBell({.ratio = 1.41, .indexStart = 4.0, .indexEnd = 0.8, .indexDecaySeconds = 0.5,
-                                           .decaySeconds = 0.9, .lengthSeconds = 2.2, .reverbSeconds = 3.0,
+                                           .decaySeconds = 0.9, .lengthSeconds = 2.0, .reverbSeconds = 3.0,
                                            .reverbWet = 0.45}),
                                 "gong bell", 64, 150)));
 

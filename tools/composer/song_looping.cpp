@@ -27,8 +27,8 @@ SongPlan loopingPlan() {
     plan.rowsPerPattern = 32;
     plan.melodyOctave = 1;
     plan.echoDelayRows = 3;
-    plan.mix = MixLevels{.kick = 64, .snare = 52, .hat = 30, .metal = 0, .bass = 52, .pad = 32,
-                         .melody = 46, .echo = 20, .arp = 30, .bell = 38};
+    plan.mix = MixLevels{.kick = 64, .snare = 60, .hat = 38, .metal = 0, .bass = 50, .pad = 34,
+                         .melody = 46, .echo = 20, .arp = 38, .bell = 40};
     const std::vector<int> mainChords = {kI, kVI, kIII, kVII};
     const std::vector<int> breakChords = {kI, kIV, kVII, kIII};
     const std::vector<int> introChords = {kI, kVI, kIV, kV};
@@ -74,26 +74,26 @@ SongInstruments addLoopingInstruments(SongBuilder& builder, ComposerRandom& rand
     ids.bass = builder.addInstrument(std::move(bass));
 
     XmInstrument pad = singleSampleInstrument(
-        "pad", toXmSample(synthPad({.cutoffHz = 2600.0, .reverbSeconds = 2.0, .reverbWet = 0.35}), "bright pad", 64, 128),
+        "pad", toXmSample(synthPad({.rate = 32000.0, .cutoffHz = 3600.0, .reverbSeconds = 2.0, .reverbWet = 0.35}), "bright pad", 64, 128),
         sustainedEnvelope(48, 30, 50, 90), 0x100);
     pad.panningEnvelope = swayingPanEnvelope(384, 8);
     ids.pad = builder.addInstrument(std::move(pad));
     XmInstrument padAlt = singleSampleInstrument(
         "warm pad",
-        toXmSample(synthPad({.detuneCycles = 3, .octaveBelow = 0.5, .cutoffHz = 1100.0, .harmonicTilt = 1.3}),
+        toXmSample(synthPad({.rate = 32000.0, .detuneCycles = 3, .octaveBelow = 0.5, .cutoffHz = 1400.0, .harmonicTilt = 1.3}),
                    "warm pad", 64, 128),
         sustainedEnvelope(64, 30, 54, 110), 0x100);
     padAlt.panningEnvelope = swayingPanEnvelope(512, 10);
     ids.padAlt = builder.addInstrument(std::move(padAlt));
 
     ids.pluck = builder.addInstrument(singleSampleInstrument(
-        "pluck", toXmSample(synthPluck({.decay = 0.994, .brightness = 0.75, .lengthSeconds = 0.8},
+        "pluck", toXmSample(synthPluck({.rate = 44100.0, .decay = 0.996, .brightness = 0.75, .lengthSeconds = 0.8},
                                        random),
                             "pluck", 64, 88)));
     ids.bell = builder.addInstrument(singleSampleInstrument(
         "bell", toXmSample(synthBell({.lengthSeconds = 1.4, .reverbSeconds = 1.2, .reverbWet = 0.3}), "fm bell", 64, 180)));
 
-    XmInstrument lead = singleSampleInstrument("lead", toXmSample(synthLead({}), "pulse lead", 64, 112),
+    XmInstrument lead = singleSampleInstrument("lead", toXmSample(synthLead({.rate = 44100.0, .cutoffHz = 5000.0}), "pulse lead", 64, 112),
                                                sustainedEnvelope(2, 16, 48, 16), 0x300);
     lead.vibratoWaveform = XmVibratoWaveform::kSine;
     lead.vibratoSweep = 24;

@@ -78,16 +78,23 @@ double WaveTable::at(double phase) const {
 }
 
 void StateVariableFilter::setCutoff(double hz) {
-    // The Chamberlin form stays stable up to about a sixth of the rate.
-    const double limited = std::min(hz, rate_ / 6.5);
-    coefficient_ = 2.0 * detSin(kPi * limited / rate_);
+    const double limited = std::min(hz, rate_ * 0.49);
+    const double angle = kPi * limited / rate_;
+    gain_ = detSin(angle) / detCos(angle);  // the pre-warped integrator gain, tan(angle)
+    a1_ = 1.0 / (1.0 + gain_ * (gain_ + damping_));
+    a2_ = gain_ * a1_;
+    a3_ = gain_ * a2_;
 }
 
 double StateVariableFilter::lowPass(double input) {
-    low_ += coefficient_ * band_;
-    high_ = input - low_ - damping_ * band_;
-    band_ += coefficient_ * high_;
-    return low_;
+    const double v3 = input - state2_;
+    const double v1 = a1_ * state1_ + a2_ * v3;
+    const double v2 = state2_ + a2_ * state1_ + a3_ * v3;
+    state1_ = 2.0 * v1 - state1_;
+    state2_ = 2.0 * v2 - state2_;
+    band_ = v1;
+    high_ = input - damping_ * v1 - v2;
+    return v2;
 }
 
 OnePoleHighPass::OnePoleHighPass(double rate, double hz) : coefficient_(1.0 / (1.0 + kTwoPi * hz / rate)) {}

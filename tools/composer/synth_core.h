@@ -63,12 +63,13 @@ private:
     std::vector<double> values_ = std::vector<double>(kSize + 1, 0.0);
 };
 
-// Chamberlin state-variable filter: low-pass and band-pass outputs, cutoff changeable per sample.
+// State-variable filter in the trapezoidal (zero-delay feedback) form: low-pass, band-pass and
+// high-pass outputs, stable and accurate up to the Nyquist frequency, cutoff changeable per sample.
 class StateVariableFilter {
 public:
-    StateVariableFilter(double rate, double resonance) : rate_(rate), damping_(1.0 / resonance) {}
+    StateVariableFilter(double rate, double resonance) : rate_(rate), damping_(1.0 / resonance) { setCutoff(1000.0); }
     void setCutoff(double hz);
-    // Filters one value and returns the low-pass output; bandPass() has the band-pass output.
+    // Filters one value and returns the low-pass output; bandPass() and highPass() hold the others.
     double lowPass(double input);
     double bandPass() const { return band_; }
     double highPass() const { return high_; }
@@ -76,8 +77,12 @@ public:
 private:
     double rate_;
     double damping_;
-    double coefficient_ = 0.1;
-    double low_ = 0.0;
+    double gain_ = 0.0;
+    double a1_ = 0.0;
+    double a2_ = 0.0;
+    double a3_ = 0.0;
+    double state1_ = 0.0;
+    double state2_ = 0.0;
     double band_ = 0.0;
     double high_ = 0.0;
 };

@@ -38,24 +38,30 @@ SynthSample synthKick(const KickSettings& settings, ComposerRandom& random) {
 }
 
 SynthSample synthSnare(const SnareSettings& settings, ComposerRandom& random) {
+    // The shell's second mode sits at this ratio above the first.
+    constexpr double kSecondModeRatio = 1.84;
     SynthSample sample;
     sample.rate = settings.rate;
     const std::size_t frames = framesOf(settings.lengthSeconds, settings.rate);
     sample.wave.resize(frames);
-    StateVariableFilter band(settings.rate, 0.9);
+    // The wires: noise shaped into a band around noiseBrightHz, its top end softened.
+    StateVariableFilter band(settings.rate, 1.2);
     band.setCutoff(settings.noiseBrightHz);
-    OnePoleHighPass highPass(settings.rate, 400.0);
+    StateVariableFilter softTop(settings.rate, 0.7);
+    softTop.setCutoff(settings.noiseBrightHz * 1.8);
+    OnePoleHighPass highPass(settings.rate, 300.0);
     double phase = 0.0;
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
         // The skin's tone starts a little sharp and settles.
         const double hz = settings.toneHz * (1.0 + 0.25 * detExp(-t / 0.015));
         phase += kTwoPi * hz / settings.rate;
-        const double tone = detSin(phase) * detExp(-t / settings.toneDecaySeconds);
+        const double tone = detSin(phase) * detExp(-t / settings.toneDecaySeconds) +
+                            0.5 * detSin(phase * kSecondModeRatio) * detExp(-t / (0.6 * settings.toneDecaySeconds));
         const double white = random.noise();
         band.lowPass(white);
-        const double noise = highPass.process(0.6 * white + 0.8 * band.bandPass());
-        sample.wave[i] = 0.7 * tone + settings.noiseLevel * noise * detExp(-t / settings.noiseDecaySeconds);
+        const double wires = highPass.process(softTop.lowPass(0.3 * white + 1.2 * band.bandPass()));
+        sample.wave[i] = 0.9 * tone + settings.noiseLevel * wires * detExp(-t / settings.noiseDecaySeconds);
     }
     finishOneShot(sample, settings.reverbSeconds, settings.reverbWet);
     return sample;
