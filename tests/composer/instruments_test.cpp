@@ -32,8 +32,10 @@ class PitchedInstrument : public ::testing::TestWithParam<PitchedCase> {};
 
 TEST_P(PitchedInstrument, SoundsAtMiddleCForNoteC4AndAtA440ForA4) {
     const SynthSample synth = GetParam().make();
-    for (const auto& [note, expectedHz] : {std::pair{int{kXmNoteC4}, kMiddleCHz}, std::pair{kXmNoteC4 + 9, 440.0}}) {
-        const auto audio = testing::renderSong(moduleWithNote(synth, note), {.order = 0, .seconds = 1.5, .soloChannels = {}});
+    for (const auto& [note, expectedHz] :
+         {std::pair{int{kXmNoteC4}, kMiddleCHz}, std::pair{kXmNoteC4 + 9, 440.0}}) {
+        const auto audio = testing::renderSong(moduleWithNote(synth, note),
+                                               {.order = 0, .seconds = 1.5, .soloChannels = {}});
         const double measured = testing::dominantFrequencyHz(audio, expectedHz * 0.95, expectedHz * 1.05);
         // 1.7 cents: the measurement's own precision; a tuning step is 6 cents.
         EXPECT_NEAR(measured / expectedHz, 1.0, 0.001) << GetParam().name << " note " << note;
@@ -43,8 +45,9 @@ TEST_P(PitchedInstrument, SoundsAtMiddleCForNoteC4AndAtA440ForA4) {
 INSTANTIATE_TEST_SUITE_P(
     Synth, PitchedInstrument,
     ::testing::Values(PitchedCase{"pad", [] { return synthPad({.detuneCycles = 0, .octaveBelow = 0.0}); }},
-                      PitchedCase{"pad off its home rate",
-                                  [] { return synthPad({.rate = 16000.0, .loopSeconds = 2.0, .detuneCycles = 0}); }},
+                      PitchedCase{
+                          "pad off its home rate",
+                          [] { return synthPad({.rate = 16000.0, .loopSeconds = 2.0, .detuneCycles = 0}); }},
                       PitchedCase{"bass", [] { return synthBass({}); }},
                       PitchedCase{"lead", [] { return synthLead({}); }},
                       PitchedCase{"bell", [] { return synthBell({.ratio = 2.0}); }},
@@ -78,7 +81,9 @@ TEST(Instruments, LoopsCloseWithoutAStep) {
         const std::size_t end = start + sample.loopLength;
         ASSERT_LE(end, sample.data.size()) << name;
         // Steps and bends (second differences) across the seam are no larger than inside the loop.
-        const auto at = [&](std::size_t i) { return static_cast<int>(sample.data[start + (i - start) % (end - start)]); };
+        const auto at = [&](std::size_t i) {
+            return static_cast<int>(sample.data[start + (i - start) % (end - start)]);
+        };
         int largestStep = 0;
         int largestBend = 0;
         for (std::size_t i = start + 2; i < end; ++i) {
@@ -94,9 +99,8 @@ TEST(Instruments, LoopsCloseWithoutAStep) {
 TEST(Instruments, OneShotsEndInSilence) {
     ComposerRandom random(5);
     const std::vector<std::pair<const char*, SynthSample>> oneShots = {
-        {"kick", synthKick({}, random)},   {"snare", synthSnare({}, random)},
-        {"hat", synthHat({}, random)},     {"metal", synthMetal({}, random)},
-        {"pluck", synthPluck({}, random)}, {"bell", synthBell({})},
+        {"kick", synthKick({}, random)},   {"snare", synthSnare({}, random)}, {"hat", synthHat({}, random)},
+        {"metal", synthMetal({}, random)}, {"pluck", synthPluck({}, random)}, {"bell", synthBell({})},
     };
     for (const auto& [name, synth] : oneShots) {
         const XmSample sample = toXmSample(synth, name, 64, 128);

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <libopenmpt/libopenmpt.hpp>
 #include <sstream>
 #include <string>
-
-#include <libopenmpt/libopenmpt.hpp>
 
 #include "song_render.h"
 #include "tools/composer/songs.h"
@@ -41,7 +40,9 @@ void writeWav(const char* path, const veldrin::tools::testing::RenderedAudio& au
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: composer-listen SONG OUT.wav [--order N] [--seconds S] [--solo C,C,...] [--dump ORDER]\n");
+        std::fprintf(stderr,
+                     "usage: composer-listen SONG OUT.wav [--order N] [--seconds S] [--solo C,C,...] [--dump "
+                     "ORDER]\n");
         return 2;
     }
     veldrin::tools::testing::RenderOptions options;
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
                 for (int row = 0; row < module.get_pattern_num_rows(pattern); ++row) {
                     std::printf("%02d", row);
                     for (int channel = 0; channel < module.get_num_channels(); ++channel) {
-                        std::printf("|%s", module.format_pattern_row_channel(pattern, row, channel, 13).c_str());
+                        std::printf("|%s",
+                                    module.format_pattern_row_channel(pattern, row, channel, 13).c_str());
                     }
                     std::printf("\n");
                 }

@@ -13,7 +13,8 @@ RenderedAudio renderSong(const std::vector<std::uint8_t>& module, const RenderOp
     openmpt::module_ext player(module.data(), module.size());
     player.ctl_set_integer("dither", 0);
     if (!options.soloChannels.empty()) {
-        auto* interactive = static_cast<openmpt::ext::interactive*>(player.get_interface(openmpt::ext::interactive_id));
+        auto* interactive =
+            static_cast<openmpt::ext::interactive*>(player.get_interface(openmpt::ext::interactive_id));
         for (int channel = 0; channel < player.get_num_channels(); ++channel) {
             const bool solo = std::find(options.soloChannels.begin(), options.soloChannels.end(), channel) !=
                               options.soloChannels.end();
@@ -28,8 +29,8 @@ RenderedAudio renderSong(const std::vector<std::uint8_t>& module, const RenderOp
     audio.samples.resize(frames * 2);
     std::size_t done = 0;
     while (done < frames) {
-        const std::size_t got = player.read_interleaved_stereo(kRenderRate, std::min<std::size_t>(4096, frames - done),
-                                                               audio.samples.data() + done * 2);
+        const std::size_t got = player.read_interleaved_stereo(
+            kRenderRate, std::min<std::size_t>(4096, frames - done), audio.samples.data() + done * 2);
         if (got == 0) {
             break;
         }
@@ -118,7 +119,8 @@ double dominantFrequencyHz(const RenderedAudio& audio, double lowHz, double high
     constexpr std::size_t kBlock = 32768;
     const std::vector<double> spectrum = averageSpectrum(audio, kBlock);
     const auto firstBin = std::max<std::size_t>(1, static_cast<std::size_t>(lowHz * kBlock / kRenderRate));
-    const auto lastBin = std::min(spectrum.size() - 2, static_cast<std::size_t>(highHz * kBlock / kRenderRate) + 1);
+    const auto lastBin =
+        std::min(spectrum.size() - 2, static_cast<std::size_t>(highHz * kBlock / kRenderRate) + 1);
     std::size_t best = firstBin;
     for (std::size_t bin = firstBin; bin <= lastBin; ++bin) {
         if (spectrum[bin] > spectrum[best]) {

@@ -22,9 +22,9 @@ struct Expectation {
 
 const std::map<std::string, Expectation>& expectations() {
     static const std::map<std::string, Expectation> table = {
-        {"fx.xm", {52, 290.0, 330.0}},        // at least 48 orders; order 32 a second opening
-        {"looping.xm", {64, 225.0, 255.0}},   // about four minutes
-        {"brolt.xm", {44, 215.0, 255.0}},     // the closing part runs 224 s
+        {"fx.xm", {52, 290.0, 330.0}},       // at least 48 orders; order 32 a second opening
+        {"looping.xm", {64, 225.0, 255.0}},  // about four minutes
+        {"brolt.xm", {44, 215.0, 255.0}},    // the closing part runs 224 s
     };
     return table;
 }
@@ -74,10 +74,10 @@ TEST_P(Song, UsesTheCommonEffects) {
     for (int pattern = 0; pattern < player.get_num_patterns(); ++pattern) {
         for (int row = 0; row < player.get_pattern_num_rows(pattern); ++row) {
             for (int channel = 0; channel < player.get_num_channels(); ++channel) {
-                const std::string effect =
-                    player.format_pattern_row_channel_command(pattern, row, channel, openmpt::module::command_effect);
-                const int parameter =
-                    player.get_pattern_row_channel_command(pattern, row, channel, openmpt::module::command_parameter);
+                const std::string effect = player.format_pattern_row_channel_command(
+                    pattern, row, channel, openmpt::module::command_effect);
+                const int parameter = player.get_pattern_row_channel_command(
+                    pattern, row, channel, openmpt::module::command_parameter);
                 if (effect != "." && (effect != "0" || parameter != 0)) {
                     used.insert(effect);
                 }
@@ -99,35 +99,38 @@ TEST_P(Song, SectionsSoundAndDifferWithoutClipping) {
         double centroid;
     };
     std::map<std::string, Measured> sections;
-    for (const auto& [name, order] : {std::pair{"intro", song.landmarks.intro}, std::pair{"main", song.landmarks.main},
-                                      std::pair{"quieter", song.landmarks.quieter}}) {
+    for (const auto& [name, order] :
+         {std::pair{"intro", song.landmarks.intro}, std::pair{"main", song.landmarks.main},
+          std::pair{"quieter", song.landmarks.quieter}}) {
         // Skip the first seconds of a section, where the previous one may still ring.
         const auto audio = testing::renderSong(bytes, {.order = order, .seconds = 8.0, .soloChannels = {}});
-        const testing::RenderedAudio later{std::vector<float>(audio.samples.begin() + testing::kRenderRate * 2 * 3,
-                                                              audio.samples.end())};
-        sections[name] = {testing::peakDbfs(later), testing::rmsDbfs(later), testing::spectralCentroidHz(later)};
+        const testing::RenderedAudio later{
+            std::vector<float>(audio.samples.begin() + testing::kRenderRate * 2 * 3, audio.samples.end())};
+        sections[name] = {testing::peakDbfs(later), testing::rmsDbfs(later),
+                          testing::spectralCentroidHz(later)};
         EXPECT_GT(sections[name].rms, kSilenceDbfs) << song.name << " " << name;
         EXPECT_LT(sections[name].peak, kHeadroomDbfs) << song.name << " " << name;
     }
     // The groove and the motif make the main section louder or brighter than the intro's pads,
     // and the break or calm part steps back from it.
     const auto differ = [](const Measured& a, const Measured& b) {
-        return std::abs(a.rms - b.rms) >= 3.0 || std::max(a.centroid, b.centroid) >= 1.25 * std::min(a.centroid, b.centroid);
+        return std::abs(a.rms - b.rms) >= 3.0 ||
+               std::max(a.centroid, b.centroid) >= 1.25 * std::min(a.centroid, b.centroid);
     };
     EXPECT_TRUE(differ(sections["intro"], sections["main"]))
-        << song.name << " intro " << sections["intro"].rms << " dB " << sections["intro"].centroid << " Hz, main "
-        << sections["main"].rms << " dB " << sections["main"].centroid << " Hz";
+        << song.name << " intro " << sections["intro"].rms << " dB " << sections["intro"].centroid
+        << " Hz, main " << sections["main"].rms << " dB " << sections["main"].centroid << " Hz";
     EXPECT_TRUE(differ(sections["main"], sections["quieter"]))
-        << song.name << " main " << sections["main"].rms << " dB " << sections["main"].centroid << " Hz, quieter "
-        << sections["quieter"].rms << " dB " << sections["quieter"].centroid << " Hz";
+        << song.name << " main " << sections["main"].rms << " dB " << sections["main"].centroid
+        << " Hz, quieter " << sections["quieter"].rms << " dB " << sections["quieter"].centroid << " Hz";
 }
 
 // The whole song, once through, stays below the headroom line.
 TEST_P(Song, WholeSongKeepsItsHeadroom) {
     const std::vector<std::uint8_t>& bytes = composed(GetParam());
     const openmpt::module player(bytes.data(), bytes.size());
-    const auto audio =
-        testing::renderSong(bytes, {.order = 0, .seconds = player.get_duration_seconds(), .soloChannels = {}});
+    const auto audio = testing::renderSong(
+        bytes, {.order = 0, .seconds = player.get_duration_seconds(), .soloChannels = {}});
     EXPECT_LT(testing::peakDbfs(audio), kHeadroomDbfs) << GetParam().name;
     EXPECT_GT(testing::rmsDbfs(audio), -30.0) << GetParam().name;
 }
@@ -142,10 +145,11 @@ TEST_P(Song, LoopsWithoutAGap) {
     player.set_position_seconds(player.get_duration_seconds() - 2.0);
     std::vector<float> buffer(testing::kRenderRate * 2);
     for (int half = 0; half < 6; ++half) {
-        const std::size_t got = player.read_interleaved_stereo(testing::kRenderRate, testing::kRenderRate / 2,
-                                                               buffer.data());
+        const std::size_t got =
+            player.read_interleaved_stereo(testing::kRenderRate, testing::kRenderRate / 2, buffer.data());
         ASSERT_EQ(got, static_cast<std::size_t>(testing::kRenderRate / 2));
-        const testing::RenderedAudio audio{std::vector<float>(buffer.begin(), buffer.begin() + testing::kRenderRate)};
+        const testing::RenderedAudio audio{
+            std::vector<float>(buffer.begin(), buffer.begin() + testing::kRenderRate)};
         EXPECT_GT(testing::rmsDbfs(audio), kSilenceDbfs) << GetParam().name << " half second " << half;
     }
     EXPECT_EQ(player.get_current_order(), 0) << GetParam().name;

@@ -49,9 +49,10 @@ XmModule smallModule() {
     SynthSample looped = sineSample(22050.0, 441.0);
     looped.loopStart = 1000;  // 20 whole cycles
     looped.loopLength = 2000;
-    module.instruments.push_back(singleSampleInstrument(
-        "sine", toXmSample(looped, "sine", 64, 128), sustainedEnvelope(2, 10, 40, 20), 0x200));
-    XmInstrument second = singleSampleInstrument("short", toXmSample(sineSample(8000.0, 100.0), "short", 48, 30));
+    module.instruments.push_back(singleSampleInstrument("sine", toXmSample(looped, "sine", 64, 128),
+                                                        sustainedEnvelope(2, 10, 40, 20), 0x200));
+    XmInstrument second =
+        singleSampleInstrument("short", toXmSample(sineSample(8000.0, 100.0), "short", 48, 30));
     second.vibratoDepth = 4;
     second.vibratoRate = 20;
     module.instruments.push_back(second);
@@ -81,19 +82,22 @@ TEST(XmWriter, PatternCellsReadBackAsWritten) {
     const openmpt::module player(bytes.data(), bytes.size());
     // libopenmpt numbers notes from its own origin: every written note comes back shifted by
     // one constant, key off comes back as its own code, and empty cells stay empty.
-    const int shift = player.get_pattern_row_channel_command(0, 0, 0, openmpt::module::command_note) - kXmNoteC4;
+    const int shift =
+        player.get_pattern_row_channel_command(0, 0, 0, openmpt::module::command_note) - kXmNoteC4;
     for (std::size_t p = 0; p < module.patterns.size(); ++p) {
         const XmPattern& pattern = module.patterns[p];
         for (int row = 0; row < pattern.rows; ++row) {
             for (int channel = 0; channel < 2; ++channel) {
                 const XmCell& cell = pattern.cells[static_cast<std::size_t>(row * 2 + channel)];
                 const auto pi = static_cast<std::int32_t>(p);
-                const int note = player.get_pattern_row_channel_command(pi, row, channel, openmpt::module::command_note);
-                const int instrument =
-                    player.get_pattern_row_channel_command(pi, row, channel, openmpt::module::command_instrument);
-                const int parameter =
-                    player.get_pattern_row_channel_command(pi, row, channel, openmpt::module::command_parameter);
-                SCOPED_TRACE(::testing::Message() << "pattern " << p << " row " << row << " channel " << channel);
+                const int note =
+                    player.get_pattern_row_channel_command(pi, row, channel, openmpt::module::command_note);
+                const int instrument = player.get_pattern_row_channel_command(
+                    pi, row, channel, openmpt::module::command_instrument);
+                const int parameter = player.get_pattern_row_channel_command(
+                    pi, row, channel, openmpt::module::command_parameter);
+                SCOPED_TRACE(::testing::Message()
+                             << "pattern " << p << " row " << row << " channel " << channel);
                 if (cell.note == 0) {
                     EXPECT_EQ(note, 0);
                 } else if (cell.note != kXmNoteKeyOff) {
@@ -138,10 +142,10 @@ TEST(XmWriter, InstrumentHeaderHoldsEnvelopeVibratoAndLoop) {
         offset += 9 + (bytes[offset + 7] | (bytes[offset + 8] << 8));
     }
     const auto u16 = [&](std::size_t at) { return bytes[offset + at] | (bytes[offset + at + 1] << 8); };
-    EXPECT_EQ(u16(0), 263);   // header size
-    EXPECT_EQ(u16(27), 1);    // one sample
-    EXPECT_EQ(u16(129), 0);   // first volume point: tick 0, value 0
-    EXPECT_EQ(u16(133), 2);   // second point at tick 2, full volume
+    EXPECT_EQ(u16(0), 263);  // header size
+    EXPECT_EQ(u16(27), 1);   // one sample
+    EXPECT_EQ(u16(129), 0);  // first volume point: tick 0, value 0
+    EXPECT_EQ(u16(133), 2);  // second point at tick 2, full volume
     EXPECT_EQ(u16(135), 64);
     EXPECT_EQ(bytes[offset + 225], 4);  // four volume points
     EXPECT_EQ(bytes[offset + 227], 2);  // sustain on the third
@@ -149,9 +153,9 @@ TEST(XmWriter, InstrumentHeaderHoldsEnvelopeVibratoAndLoop) {
     EXPECT_EQ(u16(239), 0x200);         // fadeout
     const std::size_t sample = offset + 263;
     const auto u32 = [&](std::size_t at) { return u16(263 + at) | (u16(263 + at + 2) << 16); };
-    EXPECT_EQ(u32(0), 88200U);           // length in bytes: two seconds at 22050 Hz, 16 bits
-    EXPECT_EQ(u32(4), 2000U);            // loop start in bytes
-    EXPECT_EQ(u32(8), 4000U);            // loop length in bytes
+    EXPECT_EQ(u32(0), 88200U);            // length in bytes: two seconds at 22050 Hz, 16 bits
+    EXPECT_EQ(u32(4), 2000U);             // loop start in bytes
+    EXPECT_EQ(u32(8), 4000U);             // loop length in bytes
     EXPECT_EQ(bytes[sample + 14], 0x11);  // forward loop, 16-bit
 }
 
@@ -171,7 +175,8 @@ TEST(XmWriter, RejectsModulesTheFormatCannotHold) {
                  m.instruments[0].volumeEnvelope.points.push_back({i, 10});
              }
          }},
-        {"envelope ticks not increasing", [](XmModule& m) { m.instruments[0].volumeEnvelope.points[1].tick = 0; }},
+        {"envelope ticks not increasing",
+         [](XmModule& m) { m.instruments[0].volumeEnvelope.points[1].tick = 0; }},
         {"sustain beyond the points", [](XmModule& m) { m.instruments[0].volumeEnvelope.sustainPoint = 4; }},
         {"loop outside the sample", [](XmModule& m) { m.instruments[0].samples[0].loopStart = 43000; }},
         {"vibrato depth 16", [](XmModule& m) { m.instruments[1].vibratoDepth = 16; }},
@@ -213,9 +218,9 @@ TEST(XmWriter, RelativeNoteAndFinetuneTuneMiddleC) {
         double expectedHz;
     };
     const std::vector<Case> cases = {
-        {22050.0, 262.0, kXmNoteC4, kMiddleCHz},   {44100.0, 523.0, kXmNoteC4, kMiddleCHz},
-        {8000.0, 100.0, kXmNoteC4, kMiddleCHz},     {32000.0, 300.0, kXmNoteC4 - 12, kMiddleCHz / 2},
-        {22050.0, 0.0, kXmNoteC4, kMiddleCHz},      {22050.0, 0.0, kXmNoteC4 + 9, 440.0},
+        {22050.0, 262.0, kXmNoteC4, kMiddleCHz},        {44100.0, 523.0, kXmNoteC4, kMiddleCHz},
+        {8000.0, 100.0, kXmNoteC4, kMiddleCHz},         {32000.0, 300.0, kXmNoteC4 - 12, kMiddleCHz / 2},
+        {22050.0, 0.0, kXmNoteC4, kMiddleCHz},          {22050.0, 0.0, kXmNoteC4 + 9, 440.0},
         {11025.0, 0.0, kXmNoteC4 - 24, kMiddleCHz / 4},
     };
     for (const Case& c : cases) {
@@ -223,9 +228,10 @@ TEST(XmWriter, RelativeNoteAndFinetuneTuneMiddleC) {
         // The spectrum measures to about 0.08 Hz (0.05% at middle C); a tuning step is 0.36%.
         const double measuring = std::max(0.0005, 0.08 / c.expectedHz);
         const double tolerance = c.pitchHz > 0.0 ? (kSixteenthSemitone - 1.0) / 2 + measuring : measuring;
-        const double measured = renderedPitch(oneNoteModule(toXmSample(sineSample(c.rate, pitch), "sine", 64, 128),
-                                                            c.note), c.expectedHz);
-        EXPECT_NEAR(measured / c.expectedHz, 1.0, tolerance) << "rate " << c.rate << " pitch " << pitch << " note " << c.note;
+        const double measured = renderedPitch(
+            oneNoteModule(toXmSample(sineSample(c.rate, pitch), "sine", 64, 128), c.note), c.expectedHz);
+        EXPECT_NEAR(measured / c.expectedHz, 1.0, tolerance)
+            << "rate " << c.rate << " pitch " << pitch << " note " << c.note;
     }
 }
 

@@ -39,10 +39,14 @@ int velocityOf(char symbol) {
     }
 }
 
-int scaled(int level, int velocity, int intensity) { return std::clamp(level * velocity / 64 * intensity / 64, 1, 64); }
+int scaled(int level, int velocity, int intensity) {
+    return std::clamp(level * velocity / 64 * intensity / 64, 1, 64);
+}
 
 // A degree folded into 0..6 (the chord's root inside the tonic's octave).
-int foldDegree(int degree) { return ((degree % 7) + 7) % 7; }
+int foldDegree(int degree) {
+    return ((degree % 7) + 7) % 7;
+}
 
 // Chord tones of a motif, as degrees above the chord's root: root, third, fifth, octave.
 constexpr std::array<int, 4> kMotifChordTones = {0, 2, 4, 7};
@@ -112,8 +116,9 @@ void writePads(PatternWriter& out, const PatternContext& context, ArrangerState&
         }
         state.padSetB = !state.padSetB;
         base = state.padSetB ? ch::kPadB : ch::kPadA;
-        const int instrument = context.section.altPad && context.instruments.padAlt != 0 ? context.instruments.padAlt
-                                                                                          : context.instruments.pad;
+        const int instrument = context.section.altPad && context.instruments.padAlt != 0
+                                   ? context.instruments.padAlt
+                                   : context.instruments.pad;
         const auto& pans = state.padSetB ? kPadPanB : kPadPanA;
         for (int voice = 0; voice < 3; ++voice) {
             out.note(0, base + voice, voicing[static_cast<std::size_t>(voice)], instrument, startVolume);
@@ -135,7 +140,9 @@ void writePads(PatternWriter& out, const PatternContext& context, ArrangerState&
     }
 }
 
-int bassPitch(const MinorKey& key, int degree) { return key.pitchOf(foldDegree(degree)) - 24; }
+int bassPitch(const MinorKey& key, int degree) {
+    return key.pitchOf(foldDegree(degree)) - 24;
+}
 
 void writeBass(PatternWriter& out, const PatternContext& context, ComposerRandom& random) {
     const int rows = out.rows();
@@ -186,8 +193,8 @@ void writeBass(PatternWriter& out, const PatternContext& context, ComposerRandom
             return;
         }
         case BassStyle::kWalking: {
-            const std::array<int, 8> walk = {root, root, fifth, root + 12, root, third, fifth,
-                                             nextRoot != root ? passing : fifth};
+            const std::array<int, 8> walk = {root, root,  fifth, root + 12,
+                                             root, third, fifth, nextRoot != root ? passing : fifth};
             for (int step = 0; step * 4 < rows; ++step) {
                 out.note(step * 4, ch::kBass, walk[static_cast<std::size_t>(step % 8)], instrument,
                          step % 4 == 0 ? level : level * 13 / 16);
@@ -197,7 +204,8 @@ void writeBass(PatternWriter& out, const PatternContext& context, ComposerRandom
     }
 }
 
-void writeDrums(PatternWriter& out, const PatternContext& context, ArrangerState& state, ComposerRandom& random) {
+void writeDrums(PatternWriter& out, const PatternContext& context, ArrangerState& state,
+                ComposerRandom& random) {
     const Section& section = context.section;
     if (section.groove == nullptr) {
         return;
@@ -205,13 +213,15 @@ void writeDrums(PatternWriter& out, const PatternContext& context, ArrangerState
     const MixLevels& mix = context.plan.mix;
     const SongInstruments& instruments = context.instruments;
     const int bars = out.rows() / kRowsPerBar;
-    const bool fillHere = section.fill != nullptr && (context.indexInSection % 4 == 3 || context.lastOfSection);
+    const bool fillHere =
+        section.fill != nullptr && (context.indexInSection % 4 == 3 || context.lastOfSection);
     for (int bar = 0; bar < bars; ++bar) {
         const Groove& groove = (fillHere && bar == bars - 1) ? *section.fill : *section.groove;
         for (int step = 0; step < kRowsPerBar; ++step) {
             const int row = bar * kRowsPerBar + step;
             if (const int velocity = velocityOf(groove.kick[step]); velocity > 0 && instruments.kick != 0) {
-                out.note(row, ch::kKick, kDrumPitch, instruments.kick, scaled(mix.kick, velocity, section.intensity));
+                out.note(row, ch::kKick, kDrumPitch, instruments.kick,
+                         scaled(mix.kick, velocity, section.intensity));
             }
             if (const int velocity = velocityOf(groove.snare[step]); velocity > 0 && instruments.snare != 0) {
                 out.note(row, ch::kSnare, kDrumPitch, instruments.snare,
@@ -231,10 +241,13 @@ void writeDrums(PatternWriter& out, const PatternContext& context, ArrangerState
                 const int channel = state.metalToggle == 0 ? ch::kMetalA : ch::kMetalB;
                 state.metalToggle ^= 1;
                 const MinorKey& key = context.plan.key;
-                const int pitch = metal == 'H' || metal == 'X' ? key.pitchOf(context.chord.rootDegree + 7)
-                                                               : key.pitchOf(foldDegree(context.chord.rootDegree));
-                out.note(row, channel, pitch, instruments.metal, scaled(mix.metal, velocity, section.intensity));
-                out.effect(row, channel, xm_effect::kSetPanning, channel == ch::kMetalA ? kMetalPanA : kMetalPanB);
+                const int pitch = metal == 'H' || metal == 'X'
+                                      ? key.pitchOf(context.chord.rootDegree + 7)
+                                      : key.pitchOf(foldDegree(context.chord.rootDegree));
+                out.note(row, channel, pitch, instruments.metal,
+                         scaled(mix.metal, velocity, section.intensity));
+                out.effect(row, channel, xm_effect::kSetPanning,
+                           channel == ch::kMetalA ? kMetalPanA : kMetalPanB);
             }
         }
     }
@@ -323,7 +336,7 @@ void writeMelody(PatternWriter& out, const PatternContext& context, const Motif&
         out.note(note.startRow, ch::kMelody, pitch, instrument, volume);
         const int interval = std::abs(pitch - state.lastMelodyPitch);
         if (sustained && i > 0 && interval > 0 && interval <= 4 && random.chance(0.3)) {
-            out.effect(note.startRow, ch::kMelody, xm_effect::kTonePortamento, 0x28);  // glide, no new attack
+            out.effect(note.startRow, ch::kMelody, xm_effect::kTonePortamento, 0x10);  // glide, no new attack
         }
         const int end = std::min(rows, note.startRow + note.lengthRows);
         if (sustained && note.lengthRows >= 4) {
@@ -365,7 +378,8 @@ void writeArpeggio(PatternWriter& out, const PatternContext& context, ComposerRa
             const std::array<int, 8> order = {0, 1, 2, 3, 2, 1, 2, 3};
             const std::array<int, 4> degrees = {root, root + 2, root + 4, root + 7};
             for (int row = 0; row < rows; ++row) {
-                const int degree = degrees[static_cast<std::size_t>(order[static_cast<std::size_t>(row % 8)])];
+                const int degree =
+                    degrees[static_cast<std::size_t>(order[static_cast<std::size_t>(row % 8)])];
                 const int velocity = row % 4 == 0 ? 64 : (row % 2 == 0 ? 44 : 32 + random.between(0, 6));
                 out.note(row, ch::kArp, key.pitchOf(degree), context.instruments.pluck,
                          scaled(mix.arp, velocity, section.intensity));
@@ -377,7 +391,8 @@ void writeArpeggio(PatternWriter& out, const PatternContext& context, ComposerRa
             const std::array<int, 8> order = {0, 1, 2, 3, 2, 1, 2, 3};
             const std::array<int, 4> degrees = {root, root + 4, root + 7, root + 9};
             for (int row = 0; row < rows; row += 2) {
-                const int degree = degrees[static_cast<std::size_t>(order[static_cast<std::size_t>((row / 2) % 8)])];
+                const int degree =
+                    degrees[static_cast<std::size_t>(order[static_cast<std::size_t>((row / 2) % 8)])];
                 const int velocity = row % 8 == 0 ? 60 : 44 + random.between(0, 8);
                 out.note(row, ch::kArp, key.pitchOf(degree), context.instruments.pluck,
                          scaled(mix.arp, velocity, section.intensity));
@@ -401,14 +416,25 @@ void writeArpeggio(PatternWriter& out, const PatternContext& context, ComposerRa
     }
 }
 
+// When the song restarts, its first pattern follows its last one: notes that the end of the song
+// leaves sustaining (the other pad set, the melody and its echo) are released there, where the
+// first pattern has nothing else for those channels.
+void releaseWhatTheEndLeavesSounding(PatternWriter& out, const ArrangerState& state) {
+    const int idleSet = state.padSetB ? ch::kPadA : ch::kPadB;
+    for (const int channel : {idleSet, idleSet + 1, idleSet + 2, ch::kMelody, ch::kEcho}) {
+        if (out.isFree(0, channel)) {
+            out.keyOff(0, channel);
+        }
+    }
+}
+
 }  // namespace
 
 Motif generateMotif(ComposerRandom& random) {
     // Rhythms of one bar in rows (sixteenths); each sums to 16.
     static const std::vector<std::vector<int>> kRhythms = {
-        {4, 2, 2, 4, 4}, {2, 2, 4, 2, 2, 4}, {3, 3, 2, 4, 4},    {6, 2, 2, 2, 4},
-        {2, 2, 2, 2, 4, 4}, {3, 3, 4, 2, 4}, {2, 2, 2, 4, 2, 4}, {4, 2, 4, 2, 2, 2},
-        {3, 1, 2, 2, 4, 4}, {2, 1, 1, 4, 2, 2, 4},
+        {4, 2, 2, 4, 4}, {2, 2, 4, 2, 2, 4}, {3, 3, 2, 4, 4},    {6, 2, 2, 2, 4},    {2, 2, 2, 2, 4, 4},
+        {3, 3, 4, 2, 4}, {2, 2, 2, 4, 2, 4}, {4, 2, 4, 2, 2, 2}, {3, 1, 2, 2, 4, 4}, {2, 1, 1, 4, 2, 2, 4},
     };
     static const std::array<int, 10> kSteps = {1, -1, 1, -1, 2, -2, 1, -1, 3, -3};
     const std::vector<int>& rhythm = kRhythms[random.below(static_cast<std::uint32_t>(kRhythms.size()))];
@@ -417,7 +443,8 @@ Motif generateMotif(ComposerRandom& random) {
     int degree = kMotifChordTones[random.below(4)];
     for (std::size_t i = 0; i < rhythm.size(); ++i) {
         if (i > 0) {
-            degree = std::clamp(degree + kSteps[random.below(static_cast<std::uint32_t>(kSteps.size()))], -2, 9);
+            degree =
+                std::clamp(degree + kSteps[random.below(static_cast<std::uint32_t>(kSteps.size()))], -2, 9);
         }
         if (i + 1 == rhythm.size()) {
             degree = nearestChordTone(degree);  // end on the chord
@@ -446,16 +473,20 @@ void arrangeSong(const SongPlan& plan, const SongInstruments& instruments, SongB
     for (const Section& section : plan.sections) {
         for (int i = 0; i < section.patterns; ++i, ++chordIndex) {
             // After the last pattern the song restarts: the next chord is the restart's chord.
-            const Chord next = chordIndex + 1 < chords.size() ? chords[chordIndex + 1]
-                                                             : chords[static_cast<std::size_t>(plan.restartOrder)];
-            const PatternContext context{plan, instruments, section, chords[chordIndex], next, i,
-                                         i + 1 == section.patterns};
+            const Chord next = chordIndex + 1 < chords.size()
+                                   ? chords[chordIndex + 1]
+                                   : chords[static_cast<std::size_t>(plan.restartOrder)];
+            const PatternContext context{
+                plan, instruments, section, chords[chordIndex], next, i, i + 1 == section.patterns};
             PatternWriter out(plan.rowsPerPattern, song_channel::kCount);
             writePads(out, context, state);
             writeBass(out, context, random);
             writeDrums(out, context, state, random);
             writeMelody(out, context, motif, state, random);
             writeArpeggio(out, context, random);
+            if (chordIndex == static_cast<std::size_t>(plan.restartOrder)) {
+                releaseWhatTheEndLeavesSounding(out, state);
+            }
             builder.appendPattern(out);
         }
     }

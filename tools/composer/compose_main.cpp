@@ -8,8 +8,9 @@
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(argc == 2 ? stdout : stderr, "usage: veldrin-compose OUTDIR\n"
-                                                  "Writes fx.xm, looping.xm and brolt.xm into OUTDIR.\n");
+        std::fprintf(argc == 2 ? stdout : stderr,
+                     "usage: veldrin-compose OUTDIR\n"
+                     "Writes fx.xm, looping.xm and brolt.xm into OUTDIR.\n");
         return argc == 2 ? 0 : 2;
     }
     const std::filesystem::path directory(argv[1]);

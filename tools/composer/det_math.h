@@ -31,7 +31,7 @@ inline double detSin(double x) {
     }
     const double r2 = r * r;
     // Taylor series to r^19: the first omitted term is below 1e-17 at |r| = pi/2.
-    double sum = 1.0 / 121645100408832000.0;  // 1/19!
+    double sum = 1.0 / 121645100408832000.0;   // 1/19!
     sum = 1.0 / 355687428096000.0 - r2 * sum;  // 1/17!
     sum = 1.0 / 1307674368000.0 - r2 * sum;    // 1/15!
     sum = 1.0 / 6227020800.0 - r2 * sum;       // 1/13!
@@ -44,7 +44,9 @@ inline double detSin(double x) {
     return r * sum;
 }
 
-inline double detCos(double x) { return detSin(x + kPi / 2); }
+inline double detCos(double x) {
+    return detSin(x + kPi / 2);
+}
 
 // e to the power x; 0 below -700, and no overflow handling above 700 (never needed here).
 inline double detExp(double x) {
@@ -62,7 +64,9 @@ inline double detExp(double x) {
 }
 
 // 2 to the power x.
-inline double detExp2(double x) { return detExp(x * kLn2); }
+inline double detExp2(double x) {
+    return detExp(x * kLn2);
+}
 
 // Natural logarithm of x > 0.
 inline double detLog(double x) {
@@ -82,7 +86,9 @@ inline double detLog(double x) {
     return 2.0 * s * sum + exponent * kLn2;
 }
 
-inline double detLog2(double x) { return detLog(x) / kLn2; }
+inline double detLog2(double x) {
+    return detLog(x) / kLn2;
+}
 
 // Hyperbolic tangent: a smooth saturation for drums and overdriven tones.
 inline double detTanh(double x) {

@@ -91,8 +91,8 @@ SynthSample synthPad(const PadSettings& settings);
 struct PluckSettings {
     double rate = 22050.0;
     double pitchHz = 261.6255653005986;
-    double decay = 0.996;          // loss per round trip
-    double brightness = 0.7;       // 1: raw noise burst; lower: softer pick
+    double decay = 0.996;     // loss per round trip
+    double brightness = 0.7;  // 1: raw noise burst; lower: softer pick
     double lengthSeconds = 1.2;
     double reverbSeconds = 0.0;
     double reverbWet = 0.0;

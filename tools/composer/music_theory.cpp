@@ -31,8 +31,8 @@ int Chord::fifthSemitones(const MinorKey& key) const {
     return key.pitchOf(rootDegree + 4) - key.pitchOf(rootDegree);
 }
 
-std::vector<int> voiceChord(const MinorKey& key, const Chord& chord, int toneCount, int lowPitch, int highPitch,
-                            const std::vector<int>& previous) {
+std::vector<int> voiceChord(const MinorKey& key, const Chord& chord, int toneCount, int lowPitch,
+                            int highPitch, const std::vector<int>& previous) {
     // Every pitch of each chord tone inside the range.
     const auto degrees = chord.toneDegrees();
     std::vector<std::vector<int>> candidates(static_cast<std::size_t>(toneCount));

@@ -22,7 +22,9 @@ struct Chord {
     int rootDegree = 0;
 
     // Degrees of the chord's tones from the root: root, third, fifth (and seventh).
-    std::array<int, 4> toneDegrees() const { return {rootDegree, rootDegree + 2, rootDegree + 4, rootDegree + 6}; }
+    std::array<int, 4> toneDegrees() const {
+        return {rootDegree, rootDegree + 2, rootDegree + 4, rootDegree + 6};
+    }
     // Semitones from the root to the third and the fifth (for the arpeggio effect).
     int thirdSemitones(const MinorKey& key) const;
     int fifthSemitones(const MinorKey& key) const;
@@ -41,7 +43,7 @@ inline constexpr int kVII = 6;
 
 // Chooses pitches for the chord's tones (toneCount 3 or 4) between low and high pitch, moving as
 // little as possible from the previous voicing (empty: centred in the range). Sorted upward.
-std::vector<int> voiceChord(const MinorKey& key, const Chord& chord, int toneCount, int lowPitch, int highPitch,
-                            const std::vector<int>& previous);
+std::vector<int> voiceChord(const MinorKey& key, const Chord& chord, int toneCount, int lowPitch,
+                            int highPitch, const std::vector<int>& previous);
 
 }  // namespace veldrin::tools

@@ -9,7 +9,7 @@
 namespace veldrin::tools {
 
 class ComposerRandom {
-public:
+  public:
     explicit ComposerRandom(std::uint64_t seed) {
         state_ = 0;
         next();
@@ -51,7 +51,7 @@ public:
     // True with the given probability.
     bool chance(double probability) { return unit() < probability; }
 
-private:
+  private:
     static constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
     std::uint64_t state_;
 };

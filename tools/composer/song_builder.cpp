@@ -45,7 +45,9 @@ void PatternWriter::effect(int row, int channel, std::uint8_t effect, std::uint8
     cell.parameter = parameter;
 }
 
-void PatternWriter::volumeColumn(int row, int channel, std::uint8_t command) { at(row, channel).volume = command; }
+void PatternWriter::volumeColumn(int row, int channel, std::uint8_t command) {
+    at(row, channel).volume = command;
+}
 
 SongBuilder::SongBuilder(const std::string& name, int channels, int speed, int tempo) {
     module_.name = name;
@@ -74,8 +76,12 @@ void SongBuilder::appendPattern(const PatternWriter& pattern) {
 
 namespace {
 
-std::uint16_t tickOf(int ticks) { return static_cast<std::uint16_t>(std::max(0, ticks)); }
-std::uint16_t levelOf(int level) { return static_cast<std::uint16_t>(std::clamp(level, 0, 64)); }
+std::uint16_t tickOf(int ticks) {
+    return static_cast<std::uint16_t>(std::max(0, ticks));
+}
+std::uint16_t levelOf(int level) {
+    return static_cast<std::uint16_t>(std::clamp(level, 0, 64));
+}
 
 }  // namespace
 
@@ -95,8 +101,11 @@ XmEnvelope decayingEnvelope(int attackTicks, int decayTicks, int midLevel) {
     XmEnvelope envelope;
     const int attack = std::max(1, attackTicks);
     const int decay = std::max(2, decayTicks);
-    envelope.points = {{0, 0}, {tickOf(attack), 64}, {tickOf(attack + decay / 4), levelOf(midLevel + (64 - midLevel) / 2)},
-                       {tickOf(attack + decay / 2), levelOf(midLevel)}, {tickOf(attack + decay), 0}};
+    envelope.points = {{0, 0},
+                       {tickOf(attack), 64},
+                       {tickOf(attack + decay / 4), levelOf(midLevel + (64 - midLevel) / 2)},
+                       {tickOf(attack + decay / 2), levelOf(midLevel)},
+                       {tickOf(attack + decay), 0}};
     return envelope;
 }
 

@@ -10,7 +10,7 @@ namespace veldrin::tools {
 
 // A pattern being written, addressed by row and channel. Pitches are semitones with C-0 = 0.
 class PatternWriter {
-public:
+  public:
     PatternWriter(int rows, int channels);
 
     int rows() const { return pattern_.rows; }
@@ -27,7 +27,7 @@ public:
 
     const XmPattern& pattern() const { return pattern_; }
 
-private:
+  private:
     int channels_;
     XmPattern pattern_;
 };
@@ -35,7 +35,7 @@ private:
 // Collects instruments and patterns; identical patterns are stored once and named twice in the
 // order list.
 class SongBuilder {
-public:
+  public:
     SongBuilder(const std::string& name, int channels, int speed, int tempo);
 
     // Returns the instrument's number (1-based) for pattern cells.
@@ -47,7 +47,7 @@ public:
 
     const XmModule& module() const { return module_; }
 
-private:
+  private:
     XmModule module_;
 };
 

@@ -38,9 +38,15 @@ int orderOfSection(const SongPlan& plan, const std::string& name) {
     throw std::invalid_argument("song plan has no section " + name);
 }
 
-std::vector<std::uint8_t> composeFx() { return compose(fxPlan(), addFxInstruments); }
-std::vector<std::uint8_t> composeLooping() { return compose(loopingPlan(), addLoopingInstruments); }
-std::vector<std::uint8_t> composeBrolt() { return compose(broltPlan(), addBroltInstruments); }
+std::vector<std::uint8_t> composeFx() {
+    return compose(fxPlan(), addFxInstruments);
+}
+std::vector<std::uint8_t> composeLooping() {
+    return compose(loopingPlan(), addLoopingInstruments);
+}
+std::vector<std::uint8_t> composeBrolt() {
+    return compose(broltPlan(), addBroltInstruments);
+}
 
 const std::vector<SongEntry>& songTable() {
     static const std::vector<SongEntry> table = {

@@ -22,8 +22,8 @@ struct SongLandmarks {
 };
 
 struct SongEntry {
-    const char* name;            // the member name in the data file
-    std::uint32_t slotBytes;     // the room the data file gives the module
+    const char* name;         // the member name in the data file
+    std::uint32_t slotBytes;  // the room the data file gives the module
     std::vector<std::uint8_t> (*compose)();
     SongLandmarks landmarks;
 };

@@ -35,7 +35,8 @@ SampleTuning tuneForMiddleC(double rate, double pitchHz) {
 
 double framesPerCycleForMiddleC(double rate, double nominalPitchHz) {
     const std::int32_t steps = tuningStepsFor(rate, nominalPitchHz);
-    const double playbackRate = kXmC4Rate * detExp2(static_cast<double>(steps) / (kTuningStepsPerSemitone * 12.0));
+    const double playbackRate =
+        kXmC4Rate * detExp2(static_cast<double>(steps) / (kTuningStepsPerSemitone * 12.0));
     return playbackRate / kMiddleCHz;
 }
 
@@ -50,7 +51,8 @@ XmSample toXmSample(const SynthSample& synth, const std::string& name, std::uint
     sample.name = name;
     sample.data.reserve(synth.wave.size());
     for (const double value : synth.wave) {
-        sample.data.push_back(static_cast<std::int16_t>(std::clamp(roundToNearest(value * scale), -32767, 32767)));
+        sample.data.push_back(
+            static_cast<std::int16_t>(std::clamp(roundToNearest(value * scale), -32767, 32767)));
     }
     if (synth.loopLength > 0) {
         sample.loop = XmLoop::kForward;
@@ -121,7 +123,8 @@ void addReverb(std::vector<double>& wave, double rate, double decaySeconds, doub
     for (const int combFrames : kCombFrames) {
         const auto length = static_cast<std::size_t>(std::max(1, roundToNearest(combFrames * scale)));
         // Feedback so that a loop of this length loses 60 dB in decaySeconds.
-        const double feedback = detExp2(-3.0 * 3.321928094887362 * static_cast<double>(length) / (decaySeconds * rate));
+        const double feedback =
+            detExp2(-3.0 * 3.321928094887362 * static_cast<double>(length) / (decaySeconds * rate));
         std::vector<double> line(length, 0.0);
         std::size_t position = 0;
         double damped = 0.0;

@@ -50,7 +50,7 @@ XmSample toXmSample(const SynthSample& synth, const std::string& name, std::uint
 
 // One period of a band-limited wave, read with linear interpolation at a phase in [0, 1).
 class WaveTable {
-public:
+  public:
     static constexpr std::size_t kSize = 4096;
     // Sum of sin(2 pi h x) * amplitude(h) for harmonics 1..harmonics.
     template <typename Amplitude>
@@ -59,22 +59,24 @@ public:
     static WaveTable sine() { return saw(1); }
     double at(double phase) const;
 
-private:
+  private:
     std::vector<double> values_ = std::vector<double>(kSize + 1, 0.0);
 };
 
 // State-variable filter in the trapezoidal (zero-delay feedback) form: low-pass, band-pass and
 // high-pass outputs, stable and accurate up to the Nyquist frequency, cutoff changeable per sample.
 class StateVariableFilter {
-public:
-    StateVariableFilter(double rate, double resonance) : rate_(rate), damping_(1.0 / resonance) { setCutoff(1000.0); }
+  public:
+    StateVariableFilter(double rate, double resonance) : rate_(rate), damping_(1.0 / resonance) {
+        setCutoff(1000.0);
+    }
     void setCutoff(double hz);
     // Filters one value and returns the low-pass output; bandPass() and highPass() hold the others.
     double lowPass(double input);
     double bandPass() const { return band_; }
     double highPass() const { return high_; }
 
-private:
+  private:
     double rate_;
     double damping_;
     double gain_ = 0.0;
@@ -89,11 +91,11 @@ private:
 
 // One-pole high-pass (removes rumble and DC).
 class OnePoleHighPass {
-public:
+  public:
     OnePoleHighPass(double rate, double hz);
     double process(double input);
 
-private:
+  private:
     double coefficient_;
     double previousInput_ = 0.0;
     double previousOutput_ = 0.0;

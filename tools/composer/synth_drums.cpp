@@ -13,7 +13,8 @@ void finishOneShot(SynthSample& sample, double reverbSeconds, double reverbWet) 
     if (reverbWet > 0.0) {
         addReverb(sample.wave, sample.rate, reverbSeconds, reverbWet);
     }
-    fadeOutTail(sample.wave, framesOf(reverbWet > 0.0 ? reverbSeconds * 0.25 : kTailFadeSeconds, sample.rate));
+    fadeOutTail(sample.wave,
+                framesOf(reverbWet > 0.0 ? reverbSeconds * 0.25 : kTailFadeSeconds, sample.rate));
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ SynthSample synthKick(const KickSettings& settings, ComposerRandom& random) {
     const double normaliser = detTanh(settings.drive);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
-        const double hz = settings.endHz + (settings.startHz - settings.endHz) * detExp(-t / settings.sweepSeconds);
+        const double hz =
+            settings.endHz + (settings.startHz - settings.endHz) * detExp(-t / settings.sweepSeconds);
         phase += kTwoPi * hz / settings.rate;
         const double body = detSin(phase) * detExp(-t / settings.decaySeconds);
         const double click = settings.click * random.noise() * detExp(-t / 0.002);
@@ -56,8 +58,9 @@ SynthSample synthSnare(const SnareSettings& settings, ComposerRandom& random) {
         // The skin's tone starts a little sharp and settles.
         const double hz = settings.toneHz * (1.0 + 0.25 * detExp(-t / 0.015));
         phase += kTwoPi * hz / settings.rate;
-        const double tone = detSin(phase) * detExp(-t / settings.toneDecaySeconds) +
-                            0.5 * detSin(phase * kSecondModeRatio) * detExp(-t / (0.6 * settings.toneDecaySeconds));
+        const double tone =
+            detSin(phase) * detExp(-t / settings.toneDecaySeconds) +
+            0.5 * detSin(phase * kSecondModeRatio) * detExp(-t / (0.6 * settings.toneDecaySeconds));
         const double white = random.noise();
         band.lowPass(white);
         const double wires = highPass.process(softTop.lowPass(0.3 * white + 1.2 * band.bandPass()));

@@ -35,8 +35,8 @@ SynthSample synthBass(const BassSettings& settings) {
     sample.rate = settings.rate;
     // The loop holds loopCycles whole cycles, its length rounded to frames: exact tuning.
     const auto cycles = static_cast<std::uint64_t>(settings.loopCycles);
-    const auto loopFrames = static_cast<std::uint64_t>(
-        roundToNearest(static_cast<double>(cycles) * framesPerCycleForMiddleC(settings.rate, settings.pitchHz)));
+    const auto loopFrames = static_cast<std::uint64_t>(roundToNearest(
+        static_cast<double>(cycles) * framesPerCycleForMiddleC(settings.rate, settings.pitchHz)));
     sample.pitchHz = static_cast<double>(cycles) * settings.rate / static_cast<double>(loopFrames);
     const WaveTable saw = WaveTable::saw(harmonicsBelow(sample.pitchHz, settings.rate, 0.6));
     const WaveTable sine = WaveTable::sine();
@@ -48,8 +48,8 @@ SynthSample synthBass(const BassSettings& settings) {
     StateVariableFilter filter(settings.rate, settings.resonance);
     for (std::uint64_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
-        filter.setCutoff(settings.cutoffEndHz +
-                         (settings.cutoffStartHz - settings.cutoffEndHz) * detExp(-t / settings.sweepSeconds));
+        filter.setCutoff(settings.cutoffEndHz + (settings.cutoffStartHz - settings.cutoffEndHz) *
+                                                    detExp(-t / settings.sweepSeconds));
         const double phase = loopPhase(i, cycles, loopFrames);
         const double source = 0.6 * saw.at(phase) + settings.sub * sine.at(phase);
         sample.wave[i] = filter.lowPass(source);
@@ -69,9 +69,9 @@ SynthSample synthPad(const PadSettings& settings) {
     std::uint64_t cycles = 0;
     const std::uint64_t loopFrames = tunedLoop(settings.rate, settings.pitchHz, settings.loopSeconds, cycles);
     sample.pitchHz = static_cast<double>(cycles) * settings.rate / static_cast<double>(loopFrames);
-    const WaveTable saw = WaveTable::fromHarmonics(harmonicsBelow(sample.pitchHz, settings.rate, 0.5), [&](int h) {
-        return 1.0 / detExp(settings.harmonicTilt * detLog(static_cast<double>(h)));
-    });
+    const WaveTable saw = WaveTable::fromHarmonics(
+        harmonicsBelow(sample.pitchHz, settings.rate, 0.5),
+        [&](int h) { return 1.0 / detExp(settings.harmonicTilt * detLog(static_cast<double>(h))); });
     const auto detune = static_cast<std::uint64_t>(settings.detuneCycles);
     // Warm-up loops let the filter and the room settle, so the kept loop is exactly periodic.
     const int warmLoops = settings.reverbWet > 0.0 ? 3 : 1;
@@ -80,7 +80,8 @@ SynthSample synthPad(const PadSettings& settings) {
     StateVariableFilter filter(settings.rate, settings.resonance);
     filter.setCutoff(settings.cutoffHz);
     for (std::uint64_t i = 0; i < frames; ++i) {
-        double value = saw.at(loopPhase(i, cycles, loopFrames)) + saw.at(loopPhase(i, cycles - detune, loopFrames)) +
+        double value = saw.at(loopPhase(i, cycles, loopFrames)) +
+                       saw.at(loopPhase(i, cycles - detune, loopFrames)) +
                        saw.at(loopPhase(i, cycles + detune, loopFrames));
         if (settings.octaveBelow > 0.0) {
             // Half the cycles, rounded down: an odd count leaves a slow extra beat, which only adds width.
@@ -154,11 +155,12 @@ SynthSample synthBell(const BellSettings& settings) {
     const double modulatorHz = sample.pitchHz * settings.ratio;
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
-        const double index =
-            settings.indexEnd + (settings.indexStart - settings.indexEnd) * detExp(-t / settings.indexDecaySeconds);
+        const double index = settings.indexEnd + (settings.indexStart - settings.indexEnd) *
+                                                     detExp(-t / settings.indexDecaySeconds);
         const double modulator = index * detSin(kTwoPi * modulatorHz * t);
         const double attack = t < 0.002 ? t / 0.002 : 1.0;
-        sample.wave[i] = attack * detExp(-t / settings.decaySeconds) * detSin(kTwoPi * sample.pitchHz * t + modulator);
+        sample.wave[i] =
+            attack * detExp(-t / settings.decaySeconds) * detSin(kTwoPi * sample.pitchHz * t + modulator);
     }
     if (settings.reverbWet > 0.0) {
         addReverb(sample.wave, settings.rate, settings.reverbSeconds, settings.reverbWet);
@@ -183,7 +185,8 @@ SynthSample synthLead(const LeadSettings& settings) {
         const double phase = loopPhase(i, cycles, loopFrames);
         const double width =
             settings.width +
-            settings.widthMovement * sine.at(loopPhase(i, static_cast<std::uint64_t>(settings.widthCycles), loopFrames));
+            settings.widthMovement *
+                sine.at(loopPhase(i, static_cast<std::uint64_t>(settings.widthCycles), loopFrames));
         // A pulse is the difference of two saws a width apart.
         double shifted = phase + width;
         shifted -= std::floor(shifted);

@@ -32,13 +32,13 @@ inline constexpr std::uint8_t kSetSpeed = 0xF;
 // Volume-column commands: a volume 0..64 is written as 0x10 + volume; the others carry a nibble.
 namespace xm_volume {
 inline constexpr std::uint8_t kNone = 0x00;
-inline constexpr std::uint8_t kSetBase = 0x10;      // 0x10..0x50: set volume 0..64
-inline constexpr std::uint8_t kSlideDown = 0x60;    // + speed
-inline constexpr std::uint8_t kSlideUp = 0x70;      // + speed
-inline constexpr std::uint8_t kFineDown = 0x80;     // + amount
-inline constexpr std::uint8_t kFineUp = 0x90;       // + amount
-inline constexpr std::uint8_t kVibratoDepth = 0xB0;  // + depth
-inline constexpr std::uint8_t kSetPanning = 0xC0;   // + panning / 16
+inline constexpr std::uint8_t kSetBase = 0x10;         // 0x10..0x50: set volume 0..64
+inline constexpr std::uint8_t kSlideDown = 0x60;       // + speed
+inline constexpr std::uint8_t kSlideUp = 0x70;         // + speed
+inline constexpr std::uint8_t kFineDown = 0x80;        // + amount
+inline constexpr std::uint8_t kFineUp = 0x90;          // + amount
+inline constexpr std::uint8_t kVibratoDepth = 0xB0;    // + depth
+inline constexpr std::uint8_t kSetPanning = 0xC0;      // + panning / 16
 inline constexpr std::uint8_t kTonePortamento = 0xF0;  // + speed
 inline constexpr std::uint8_t setVolume(int volume) {
     return static_cast<std::uint8_t>(kSetBase + (volume < 0 ? 0 : (volume > 64 ? 64 : volume)));
@@ -85,10 +85,10 @@ struct XmSample {
     std::uint32_t loopStart = 0;
     std::uint32_t loopLength = 0;
     XmLoop loop = XmLoop::kNone;
-    std::uint8_t volume = 64;       // 0..64
-    std::int8_t finetune = 0;       // 1/128 semitone
-    std::uint8_t panning = 128;     // 0 left .. 255 right
-    std::int8_t relativeNote = 0;   // semitones added to the played note
+    std::uint8_t volume = 64;      // 0..64
+    std::int8_t finetune = 0;      // 1/128 semitone
+    std::uint8_t panning = 128;    // 0 left .. 255 right
+    std::int8_t relativeNote = 0;  // semitones added to the played note
 };
 
 enum class XmVibratoWaveform : std::uint8_t { kSine = 0, kSquare = 1, kRampDown = 2, kRampUp = 3 };

@@ -8,7 +8,7 @@ namespace veldrin::tools {
 namespace {
 
 // Sizes the XM format fixes for its records.
-constexpr std::uint32_t kSongHeaderSize = 276;        // counted from the header-size field
+constexpr std::uint32_t kSongHeaderSize = 276;  // counted from the header-size field
 constexpr std::uint32_t kPatternHeaderSize = 9;
 constexpr std::uint32_t kInstrumentHeaderSize = 263;  // with samples; includes 22 reserved bytes
 constexpr std::uint32_t kSampleHeaderSize = 40;
@@ -30,10 +30,12 @@ constexpr std::uint8_t kHasVolume = 0x04;
 constexpr std::uint8_t kHasEffect = 0x08;
 constexpr std::uint8_t kHasParameter = 0x10;
 
-void fail(const std::string& what) { throw std::invalid_argument("XM writer: " + what); }
+void fail(const std::string& what) {
+    throw std::invalid_argument("XM writer: " + what);
+}
 
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
     void u8(std::uint32_t value) { out_.push_back(static_cast<std::uint8_t>(value)); }
     void u16(std::uint32_t value) {
@@ -53,7 +55,7 @@ public:
     void zeros(std::size_t count) { out_.insert(out_.end(), count, 0); }
     std::size_t size() const { return out_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
 };
 
@@ -90,9 +92,10 @@ void packCell(std::vector<std::uint8_t>& data, const XmCell& cell) {
         return;
     }
     data.push_back(flags);
-    for (const auto& [bit, value] : {std::pair{kHasNote, cell.note}, std::pair{kHasInstrument, cell.instrument},
-                                     std::pair{kHasVolume, cell.volume}, std::pair{kHasEffect, cell.effect},
-                                     std::pair{kHasParameter, cell.parameter}}) {
+    for (const auto& [bit, value] :
+         {std::pair{kHasNote, cell.note}, std::pair{kHasInstrument, cell.instrument},
+          std::pair{kHasVolume, cell.volume}, std::pair{kHasEffect, cell.effect},
+          std::pair{kHasParameter, cell.parameter}}) {
         if ((flags & bit) != 0) {
             data.push_back(value);
         }
@@ -150,7 +153,7 @@ std::uint8_t envelopeType(const XmEnvelope& envelope) {
         return 0;
     }
     return static_cast<std::uint8_t>(1U | (envelope.sustainPoint >= 0 ? 2U : 0U) |
-                                      (envelope.loopStart >= 0 ? 4U : 0U));
+                                     (envelope.loopStart >= 0 ? 4U : 0U));
 }
 
 void checkEnvelopeIndices(const XmEnvelope& envelope, const std::string& what) {
@@ -161,7 +164,9 @@ void checkEnvelopeIndices(const XmEnvelope& envelope, const std::string& what) {
     }
 }
 
-std::uint8_t pointIndex(int index) { return static_cast<std::uint8_t>(index < 0 ? 0 : index); }
+std::uint8_t pointIndex(int index) {
+    return static_cast<std::uint8_t>(index < 0 ? 0 : index);
+}
 
 void writeSampleHeader(ByteWriter& out, const XmSample& sample, const std::string& what) {
     const std::size_t frames = sample.data.size();
