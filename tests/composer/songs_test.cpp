@@ -135,24 +135,28 @@ TEST_P(Song, WholeSongKeepsItsHeadroom) {
     EXPECT_GT(testing::rmsDbfs(audio), -30.0) << GetParam().name;
 }
 
-// Past its last order the song goes on from its restart position without a silent gap: two
-// seconds before the end to one second after it.
+// Past its last order the song goes on from its restart position without a silent gap: played
+// from the start of the last order (so that what sounds there has been struck) to a second after
+// the restart, no half second is silent.
 TEST_P(Song, LoopsWithoutAGap) {
     const std::vector<std::uint8_t>& bytes = composed(GetParam());
     openmpt::module player(bytes.data(), bytes.size());
     player.ctl_set_integer("dither", 0);
     player.set_repeat_count(-1);
-    player.set_position_seconds(player.get_duration_seconds() - 2.0);
-    std::vector<float> buffer(testing::kRenderRate * 2);
-    for (int half = 0; half < 6; ++half) {
-        const std::size_t got =
-            player.read_interleaved_stereo(testing::kRenderRate, testing::kRenderRate / 2, buffer.data());
-        ASSERT_EQ(got, static_cast<std::size_t>(testing::kRenderRate / 2));
-        const testing::RenderedAudio audio{
-            std::vector<float>(buffer.begin(), buffer.begin() + testing::kRenderRate)};
-        EXPECT_GT(testing::rmsDbfs(audio), kSilenceDbfs) << GetParam().name << " half second " << half;
+    player.set_position_order_row(player.get_num_orders() - 1, 0);
+    constexpr std::size_t kHalfSecond = testing::kRenderRate / 2;
+    std::vector<float> buffer(kHalfSecond * 2);
+    int halvesAfterRestart = -1;
+    for (int half = 0; half < 40 && halvesAfterRestart < 2; ++half) {
+        ASSERT_EQ(player.read_interleaved_stereo(testing::kRenderRate, kHalfSecond, buffer.data()),
+                  kHalfSecond);
+        EXPECT_GT(testing::rmsDbfs(testing::RenderedAudio{buffer}), kSilenceDbfs)
+            << GetParam().name << " half second " << half;
+        if (halvesAfterRestart >= 0 || player.get_current_order() == 0) {
+            ++halvesAfterRestart;
+        }
     }
-    EXPECT_EQ(player.get_current_order(), 0) << GetParam().name;
+    EXPECT_EQ(halvesAfterRestart, 2) << GetParam().name << " did not come back to its first order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Composer, Song, ::testing::ValuesIn(songTable()), [](const auto& info) {

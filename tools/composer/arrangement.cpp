@@ -428,6 +428,26 @@ void releaseWhatTheEndLeavesSounding(PatternWriter& out, const ArrangerState& st
     }
 }
 
+// The song's last chord struck again halfway through the last pattern, on the other pad set.
+// Pads alternate between two sets so that each chord rings out while the next one sounds; a
+// restart must follow that rule too, and when the song's chord count would leave its end on
+// the set that the first pattern strikes, this re-strike moves it to the other one.
+void restrikeLastChord(PatternWriter& out, const PatternContext& context, ArrangerState& state) {
+    const int row = out.rows() / 2;
+    const int oldBase = state.padSetB ? ch::kPadB : ch::kPadA;
+    state.padSetB = !state.padSetB;
+    const int base = state.padSetB ? ch::kPadB : ch::kPadA;
+    const auto& pans = state.padSetB ? kPadPanB : kPadPanA;
+    const int instrument = state.padAlt && context.instruments.padAlt != 0 ? context.instruments.padAlt
+                                                                           : context.instruments.pad;
+    for (int voice = 0; voice < 3; ++voice) {
+        out.keyOff(row, oldBase + voice);
+        out.note(row, base + voice, state.padVoicing[static_cast<std::size_t>(voice)], instrument,
+                 context.plan.mix.pad * 2 / 3);
+        out.effect(row, base + voice, xm_effect::kSetPanning, pans[static_cast<std::size_t>(voice)]);
+    }
+}
+
 }  // namespace
 
 Motif generateMotif(ComposerRandom& random) {
@@ -470,6 +490,8 @@ void arrangeSong(const SongPlan& plan, const SongInstruments& instruments, SongB
         }
     }
     std::size_t chordIndex = 0;
+    std::vector<PatternWriter> patterns;
+    bool restartPadSet = false;
     for (const Section& section : plan.sections) {
         for (int i = 0; i < section.patterns; ++i, ++chordIndex) {
             // After the last pattern the song restarts: the next chord is the restart's chord.
@@ -486,9 +508,19 @@ void arrangeSong(const SongPlan& plan, const SongInstruments& instruments, SongB
             writeArpeggio(out, context, random);
             if (chordIndex == static_cast<std::size_t>(plan.restartOrder)) {
                 releaseWhatTheEndLeavesSounding(out, state);
+                restartPadSet = state.padSetB;
             }
-            builder.appendPattern(out);
+            patterns.push_back(out);
         }
+    }
+    if (state.padsSounding && state.padSetB == restartPadSet) {
+        const Section& last = plan.sections.back();
+        const PatternContext context{plan,      instruments,       last, chords.back(),
+                                     chords[0], last.patterns - 1, true};
+        restrikeLastChord(patterns.back(), context, state);
+    }
+    for (const PatternWriter& pattern : patterns) {
+        builder.appendPattern(pattern);
     }
     builder.setRestartPosition(plan.restartOrder);
 }
