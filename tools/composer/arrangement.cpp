@@ -140,8 +140,8 @@ void writePads(PatternWriter& out, const PatternContext& context, ArrangerState&
     }
 }
 
-int bassPitch(const MinorKey& key, int degree) {
-    return key.pitchOf(foldDegree(degree)) - 24;
+int bassPitch(const SongPlan& plan, int degree) {
+    return plan.key.pitchOf(foldDegree(degree)) - 12 * plan.bassOctaves;
 }
 
 void writeBass(PatternWriter& out, const PatternContext& context, ComposerRandom& random) {
@@ -149,13 +149,14 @@ void writeBass(PatternWriter& out, const PatternContext& context, ComposerRandom
     const int instrument = context.instruments.bass;
     const int level = context.plan.mix.bass;
     const MinorKey& key = context.plan.key;
-    const int root = bassPitch(key, context.chord.rootDegree);
-    const int nextRoot = bassPitch(key, context.nextChord.rootDegree);
+    const int root = bassPitch(context.plan, context.chord.rootDegree);
+    const int nextRoot = bassPitch(context.plan, context.nextChord.rootDegree);
     const int fifth = root + context.chord.fifthSemitones(key);
     const int third = root + context.chord.thirdSemitones(key);
     // A passing note one scale step from the next root, on the side we come from.
     const int nextDegree = foldDegree(context.nextChord.rootDegree);
-    const int passing = key.pitchOf(nextRoot > root ? nextDegree - 1 : nextDegree + 1) - 24;
+    const int passing =
+        key.pitchOf(nextRoot > root ? nextDegree - 1 : nextDegree + 1) - 12 * context.plan.bassOctaves;
     switch (context.section.bass) {
         case BassStyle::kNone:
             out.keyOff(0, ch::kBass);
@@ -374,14 +375,14 @@ void writeArpeggio(PatternWriter& out, const PatternContext& context, ComposerRa
         case ArpStyle::kNone:
             return;
         case ArpStyle::kPluckSixteenths: {
-            // Up and down the chord, one tone per row, the beats accented.
+            // Up and down the chord an octave above the pads, one tone per row, the beats accented.
             const std::array<int, 8> order = {0, 1, 2, 3, 2, 1, 2, 3};
             const std::array<int, 4> degrees = {root, root + 2, root + 4, root + 7};
             for (int row = 0; row < rows; ++row) {
                 const int degree =
                     degrees[static_cast<std::size_t>(order[static_cast<std::size_t>(row % 8)])];
                 const int velocity = row % 4 == 0 ? 64 : (row % 2 == 0 ? 44 : 32 + random.between(0, 6));
-                out.note(row, ch::kArp, key.pitchOf(degree), context.instruments.pluck,
+                out.note(row, ch::kArp, key.pitchOf(degree + 7), context.instruments.pluck,
                          scaled(mix.arp, velocity, section.intensity));
             }
             return;

@@ -79,6 +79,7 @@ struct SongPlan {
     int rowsPerPattern = 32;
     int motifRowsPerStep = 1;  // stretches the motif's rhythm (2: twice as slow)
     int melodyOctave = 1;      // octaves above the key's tonic octave
+    int bassOctaves = 2;       // octaves below the key's tonic octave
     int echoDelayRows = 3;
     std::vector<Section> sections;
     MixLevels mix;

@@ -27,6 +27,7 @@ SongPlan fxPlan() {
     plan.motifRowsPerStep = 2;
     plan.melodyOctave = 1;
     plan.echoDelayRows = 6;
+    plan.bassOctaves = 1;
     plan.mix = MixLevels{.kick = 64,
                          .snare = 58,
                          .hat = 38,

@@ -34,7 +34,7 @@ SongPlan loopingPlan() {
                          .pad = 34,
                          .melody = 46,
                          .echo = 20,
-                         .arp = 38,
+                         .arp = 32,
                          .bell = 40};
     const std::vector<int> mainChords = {kI, kVI, kIII, kVII};
     const std::vector<int> breakChords = {kI, kIV, kVII, kIII};
