@@ -115,6 +115,28 @@ double spectralCentroidHz(const RenderedAudio& audio) {
     return total > 0.0 ? weighted / total * kRenderRate / kBlock : 0.0;
 }
 
+std::vector<double> pitchClassShares(const RenderedAudio& audio) {
+    constexpr std::size_t kBlock = 16384;
+    const std::vector<double> spectrum = averageSpectrum(audio, kBlock);
+    std::vector<double> shares(12, 0.0);
+    double total = 0.0;
+    for (std::size_t bin = 1; bin < spectrum.size(); ++bin) {
+        const double hz = static_cast<double>(bin) * kRenderRate / kBlock;
+        if (hz < 100.0 || hz > 2000.0) {
+            continue;
+        }
+        // Semitones above C-4, rounded to the nearest note.
+        const long semitone = std::lround(12.0 * std::log2(hz / 261.6255653005986));
+        const double energy = spectrum[bin] * spectrum[bin];
+        shares[static_cast<std::size_t>(((semitone % 12) + 12) % 12)] += energy;
+        total += energy;
+    }
+    for (double& share : shares) {
+        share = total > 0.0 ? share / total : 0.0;
+    }
+    return shares;
+}
+
 double dominantFrequencyHz(const RenderedAudio& audio, double lowHz, double highHz) {
     constexpr std::size_t kBlock = 32768;
     const std::vector<double> spectrum = averageSpectrum(audio, kBlock);

@@ -27,6 +27,10 @@ double peakDbfs(const RenderedAudio& audio);
 double rmsDbfs(const RenderedAudio& audio);
 // Centre of mass of the magnitude spectrum (mono mix), in Hz: a measure of brightness.
 double spectralCentroidHz(const RenderedAudio& audio);
+// Spectral energy (mono mix, 100 Hz to 2 kHz) gathered into the twelve pitch classes of equal
+// temperament, C first, as shares of the total.
+std::vector<double> pitchClassShares(const RenderedAudio& audio);
+
 // The frequency of the strongest partial between lowHz and highHz (mono mix), in Hz, refined
 // between spectrum bins.
 double dominantFrequencyHz(const RenderedAudio& audio, double lowHz, double highHz);

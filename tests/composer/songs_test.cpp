@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <libopenmpt/libopenmpt.hpp>
 #include <map>
 #include <set>
@@ -43,6 +44,13 @@ constexpr double kHeadroomDbfs = -1.0;
 constexpr double kSilenceDbfs = -45.0;
 
 class Song : public ::testing::TestWithParam<SongEntry> {};
+
+}  // namespace
+
+// Names the song in test output.
+void PrintTo(const SongEntry& song, std::ostream* out) { *out << song.name; }
+
+namespace {
 
 TEST_P(Song, FitsItsSlotAndLoadsWithItsShape) {
     const SongEntry& song = GetParam();
@@ -123,6 +131,26 @@ TEST_P(Song, SectionsSoundAndDifferWithoutClipping) {
     EXPECT_TRUE(differ(sections["main"], sections["quieter"]))
         << song.name << " main " << sections["main"].rms << " dB " << sections["main"].centroid
         << " Hz, quieter " << sections["quieter"].rms << " dB " << sections["quieter"].centroid << " Hz";
+}
+
+// Chords, bass, pads and motif all come from the song's minor key: nearly all of the tonal energy
+// of every section lies on the seven notes of its scale (a mistuned instrument or a wrong
+// transposition spreads it onto the others).
+TEST_P(Song, SectionsStayInTheirKey) {
+    const SongEntry& song = GetParam();
+    constexpr std::array<int, 7> kNaturalMinor = {0, 2, 3, 5, 7, 8, 10};
+    for (const int order : {song.landmarks.intro, song.landmarks.main, song.landmarks.quieter}) {
+        const auto audio =
+            testing::renderSong(composed(song), {.order = order, .seconds = 8.0, .soloChannels = {}});
+        const std::vector<double> shares = testing::pitchClassShares(audio);
+        double inKey = 0.0;
+        for (const int step : kNaturalMinor) {
+            inKey += shares[static_cast<std::size_t>((song.keyPitchClass + step) % 12)];
+        }
+        EXPECT_GT(inKey, 0.8) << song.name << " order " << order;
+        EXPECT_GT(shares[static_cast<std::size_t>(song.keyPitchClass)], 0.08)
+            << song.name << " order " << order;
+    }
 }
 
 // The whole song, once through, stays below the headroom line.

@@ -50,9 +50,11 @@ std::vector<std::uint8_t> composeBrolt() {
 
 const std::vector<SongEntry>& songTable() {
     static const std::vector<SongEntry> table = {
-        {"fx.xm", 626155, composeFx, landmarksOf(fxPlan(), "main", "break")},
-        {"looping.xm", 988736, composeLooping, landmarksOf(loopingPlan(), "main", "break")},
-        {"brolt.xm", 453434, composeBrolt, landmarksOf(broltPlan(), "main", "calm")},
+        {"fx.xm", 626155, composeFx, landmarksOf(fxPlan(), "main", "break"), fxPlan().key.tonicPitch % 12},
+        {"looping.xm", 988736, composeLooping, landmarksOf(loopingPlan(), "main", "break"),
+         loopingPlan().key.tonicPitch % 12},
+        {"brolt.xm", 453434, composeBrolt, landmarksOf(broltPlan(), "main", "calm"),
+         broltPlan().key.tonicPitch % 12},
     };
     return table;
 }

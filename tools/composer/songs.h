@@ -26,6 +26,7 @@ struct SongEntry {
     std::uint32_t slotBytes;  // the room the data file gives the module
     std::vector<std::uint8_t> (*compose)();
     SongLandmarks landmarks;
+    int keyPitchClass;  // the tonic of the song's minor key: 0 is C, 9 is A
 };
 
 // The three songs in the order they lie in the data file.
