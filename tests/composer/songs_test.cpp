@@ -67,6 +67,12 @@ TEST_P(Song, FitsItsSlotAndLoadsWithItsShape) {
     EXPECT_LT(song.landmarks.intro, song.landmarks.main);
     EXPECT_LT(song.landmarks.main, song.landmarks.quieter);
     EXPECT_LT(song.landmarks.quieter, expected.orders);
+    // The data file pads the module with zero bytes to its slot: it must play the same.
+    std::vector<std::uint8_t> padded = bytes;
+    padded.resize(song.slotBytes, 0);
+    const openmpt::module fromSlot(padded.data(), padded.size());
+    EXPECT_EQ(fromSlot.get_num_orders(), expected.orders);
+    EXPECT_EQ(fromSlot.get_duration_seconds(), player.get_duration_seconds());
 }
 
 TEST_P(Song, ComposingTwiceGivesTheSameBytes) {
