@@ -19,9 +19,9 @@ struct CornerSpec {
     float invDepth;
     float u;  // texels x 65536
     float v;
-    float shade0;
-    float shade1;
-    float shade2;
+    float shade0 = 0.0f;
+    float shade1 = 0.0f;
+    float shade2 = 0.0f;
 };
 
 // A self-contained triangle: its vertices, corners and record.
