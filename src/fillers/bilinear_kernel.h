@@ -14,12 +14,15 @@ inline constexpr std::uint32_t kFilterWeightOne = 8;
 // Blends two pixels with weight k / 8 for the second, every channel rounded down, on whole words:
 // the high five bits and the low three bits of each byte are blended apart so that no sum crosses into
 // its neighbour byte, then the low sum's whole eighths are added to the high sum. The result is the
-// blended pixel shifted left by 3 (its top byte loses its upper bits).
+// blended pixel shifted left by 3 (its top byte loses its upper bits). (8 - k) x X + k x Y is formed as
+// 8 X + k (Y - X): modulo 2^32 the same sum, with one multiplication.
 inline constexpr std::uint32_t filterRowBlend(std::uint32_t x, std::uint32_t y, std::uint32_t k) {
     constexpr std::uint32_t kHigh = 0xF8F8F8F8u;  // [hhhhh000] per byte
     constexpr std::uint32_t kLow = 0x07070707u;   // [00000lll] per byte
-    const std::uint32_t high = (x & kHigh) * (kFilterWeightOne - k) + (y & kHigh) * k;
-    const std::uint32_t low = (x & kLow) * (kFilterWeightOne - k) + (y & kLow) * k;
+    const std::uint32_t xHigh = x & kHigh;
+    const std::uint32_t xLow = x & kLow;
+    const std::uint32_t high = xHigh * kFilterWeightOne + ((y & kHigh) - xHigh) * k;
+    const std::uint32_t low = xLow * kFilterWeightOne + ((y & kLow) - xLow) * k;
     return high + (low & kHigh);
 }
 
@@ -29,8 +32,10 @@ inline constexpr std::uint32_t filterRowBlend(std::uint32_t x, std::uint32_t y, 
 inline constexpr std::uint32_t filterColumnBlend(std::uint32_t x, std::uint32_t y, std::uint32_t k) {
     constexpr std::uint32_t kHigh = 0xC7C7C7C7u;  // [hh000hhh] per byte
     constexpr std::uint32_t kLow = 0x38383838u;   // [00lll000] per byte
-    const std::uint32_t high = (x & kHigh) * (kFilterWeightOne - k) + (y & kHigh) * k;
-    const std::uint32_t low = (x & kLow) * (kFilterWeightOne - k) + (y & kLow) * k;
+    const std::uint32_t xHigh = x & kHigh;
+    const std::uint32_t xLow = x & kLow;
+    const std::uint32_t high = xHigh * kFilterWeightOne + ((y & kHigh) - xHigh) * k;
+    const std::uint32_t low = xLow * kFilterWeightOne + ((y & kLow) - xLow) * k;
     return high + (low & kHigh);
 }
 
