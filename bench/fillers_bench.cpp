@@ -84,7 +84,8 @@ Batch makeBatch(std::int32_t type, float radius) {
             v[k].shade0 = type == 5 ? 20000.0f + unit(random) * 40000.0f : unit(random) * 255.0f * 256.0f;
             v[k].shade1 = unit(random) * 65535.0f;
             v[k].shade2 = unit(random) * 65535.0f;
-            c[k] = {&v[k], (baseU + radius * std::cos(angle)) * 65536.0f, (baseV + radius * std::sin(angle)) * 65536.0f};
+            c[k] = {&v[k], (baseU + radius * std::cos(angle)) * 65536.0f,
+                    (baseV + radius * std::sin(angle)) * 65536.0f};
             pointers[k] = &v[k];
         }
         ProjectVertices(view, pointers, 3);
@@ -127,8 +128,9 @@ void fillBenchmark(benchmark::State& state) {
                          s.frame.data(), kWidth);
         benchmark::ClobberMemory();
     }
-    state.counters["Mpixels/s"] = benchmark::Counter(
-        static_cast<double>(batch.pixels) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpixels/s"] =
+        benchmark::Counter(static_cast<double>(batch.pixels) * static_cast<double>(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate);
     state.counters["pixels/triangle"] = static_cast<double>(batch.pixels) / kTrianglesPerBatch;
 }
 

@@ -6,11 +6,11 @@
 namespace veldrin {
 
 // Outcode bits of FillVertex::clipFlags.
-inline constexpr std::int32_t kClipLeftFlag = 0x1;     // screenCol < clipLeft + 1
-inline constexpr std::int32_t kClipRightFlag = 0x2;    // screenCol > clipRight
-inline constexpr std::int32_t kClipTopFlag = 0x4;      // screenRow < clipTop + 1
-inline constexpr std::int32_t kClipBottomFlag = 0x8;   // screenRow > clipBottom
-inline constexpr std::int32_t kClipNearFlag = 0x100;   // camZ < kNearPlane: too near or behind the eye
+inline constexpr std::int32_t kClipLeftFlag = 0x1;    // screenCol < clipLeft + 1
+inline constexpr std::int32_t kClipRightFlag = 0x2;   // screenCol > clipRight
+inline constexpr std::int32_t kClipTopFlag = 0x4;     // screenRow < clipTop + 1
+inline constexpr std::int32_t kClipBottomFlag = 0x8;  // screenRow > clipBottom
+inline constexpr std::int32_t kClipNearFlag = 0x100;  // camZ < kNearPlane: too near or behind the eye
 inline constexpr float kNearPlane = 0.1f;
 
 // One projected vertex. ProjectVertices writes every field from camX to clipFlags.
@@ -21,13 +21,13 @@ struct FillVertex {
     float camX = 0.0f;  // view space
     float camY = 0.0f;
     float camZ = 0.0f;
-    float invDepth = 0.0f;        // 1 / |camZ|
-    std::int32_t screenCol = 0;   // projected x rounded up
-    std::int32_t screenRow = 0;   // projected y rounded up: the vertex's first sampled row
-    float screenX = 0.0f;         // projected x in 12.20 units (pixels x 2^20), the fillers' edge format
-    float screenY = 0.0f;         // projected y in pixels, unscaled
-    float rowStep = 0.0f;         // screenRow - screenY, in [0, 1)
-    std::int32_t clipFlags = 0;   // outcode bits above
+    float invDepth = 0.0f;       // 1 / |camZ|
+    std::int32_t screenCol = 0;  // projected x rounded up
+    std::int32_t screenRow = 0;  // projected y rounded up: the vertex's first sampled row
+    float screenX = 0.0f;        // projected x in 12.20 units (pixels x 2^20), the fillers' edge format
+    float screenY = 0.0f;        // projected y in pixels, unscaled
+    float rowStep = 0.0f;        // screenRow - screenY, in [0, 1)
+    std::int32_t clipFlags = 0;  // outcode bits above
     // Shading in 1/256 units. TexturedLit: red, green, blue light level x 256.
     // BumpLit: range value (lit inside 0..65535), light-map column x 256, light-map row x 256.
     float shade0 = 0.0f;
@@ -50,7 +50,7 @@ enum class FillerType : std::int32_t {
     TexturedHalf = 2,  // as Textured, averaged 50/50 with the frame
     FilteredHalf = 3,  // as Filtered, averaged 50/50 with the frame
     TexturedLit = 4,   // nearest texel, each channel scaled by a Gouraud light level (ModulateTable)
-    BumpLit = 5,       // nearest texel, scaled by a bump-displaced light-map colour (LightRamp, HighlightTable)
+    BumpLit = 5,  // nearest texel, scaled by a bump-displaced light-map colour (LightRamp, HighlightTable)
 };
 inline constexpr std::int32_t kFillerTypeCount = 6;
 

@@ -38,18 +38,22 @@ inline void texturedLitLight(std::uint32_t* light, std::int32_t count, ShadeStep
 }
 
 // Inside 0..65535: the range of 8.8 coordinates on a 256-entry side (and of BumpLit's range value).
-inline constexpr bool insideLightRange(std::uint32_t value) { return value <= 0xFFFFu; }
+inline constexpr bool insideLightRange(std::uint32_t value) {
+    return value <= 0xFFFFu;
+}
 
 // BumpLit light: a pixel is lit where its range value lies in 0..65535; its light is the light map at
 // (column, row) shifted by the bump entry's offsets, dark where that leaves the map (no wrap-around);
 // the light value picks the ramp's colour. The values step as full 32-bit integers.
-inline void bumpLitLight(std::uint32_t* light, const std::uint16_t* bumps, std::int32_t count, ShadeSteps& shades,
-                         const LightMap& lightMap, const LightRamp& ramp) {
+inline void bumpLitLight(std::uint32_t* light, const std::uint16_t* bumps, std::int32_t count,
+                         ShadeSteps& shades, const LightMap& lightMap, const LightRamp& ramp) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint32_t lightValue = 0;
         if (insideLightRange(shades.value[0])) {
-            const std::uint32_t u = shades.value[1] + static_cast<std::uint32_t>(bumpColumnOffset(bumps[i]) * 256);
-            const std::uint32_t v = shades.value[2] + static_cast<std::uint32_t>(bumpRowOffset(bumps[i]) * 256);
+            const std::uint32_t u =
+                shades.value[1] + static_cast<std::uint32_t>(bumpColumnOffset(bumps[i]) * 256);
+            const std::uint32_t v =
+                shades.value[2] + static_cast<std::uint32_t>(bumpRowOffset(bumps[i]) * 256);
             if (insideLightRange(u) && insideLightRange(v)) {
                 lightValue = lightMap.at(v >> 8, u >> 8);
             }
@@ -60,7 +64,8 @@ inline void bumpLitLight(std::uint32_t* light, const std::uint16_t* bumps, std::
 }
 
 // Each colour byte of the texel scaled through the table by the same byte of the light
-// (top bytes ignored): table[light.r][texel.r] << 16 | table[light.g][texel.g] << 8 | table[light.b][texel.b].
+// (top bytes ignored): table[light.r][texel.r] << 16 | table[light.g][texel.g] << 8 |
+// table[light.b][texel.b].
 template <typename Table>
 inline void combineLit(const Table& table, const std::uint32_t* texels, const std::uint32_t* light,
                        std::uint32_t* target, std::int32_t count) {
@@ -78,7 +83,7 @@ inline void combineLit(const Table& table, const std::uint32_t* texels, const st
 // span (or a full row buffer) is in.
 template <bool kBump>
 class LitStage {
-public:
+  public:
     LitStage(const FillTarget& target, const FillTriangle& triangle)
         : tables_(*target.tables), texture_(triangle.texture), bumpMap_(triangle.bumpMap) {}
 
@@ -107,7 +112,7 @@ public:
 
     void endSpan() { flush(); }
 
-private:
+  private:
     void flush() {
         if constexpr (kBump) {
             bumpLitLight(light_, bumps_, count_, shades_, tables_.lightMap, tables_.lightRamp);

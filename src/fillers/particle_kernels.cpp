@@ -20,7 +20,8 @@ float sineAt(const float* sineTable, float phase, RoundingMode rounding) {
 
 std::uint32_t blendChannel(std::uint32_t frameChannel, std::uint32_t particleChannel, float opacity,
                            float transparency, RoundingMode rounding) {
-    const float value = static_cast<float>(frameChannel) * transparency + static_cast<float>(particleChannel) * opacity;
+    const float value =
+        static_cast<float>(frameChannel) * transparency + static_cast<float>(particleChannel) * opacity;
     // Both weights sum to 1, yet rounding can carry 255 over 255 to 255.00002, which rounds up to 256:
     // a channel is a byte, so it stays at 255.
     return static_cast<std::uint32_t>(std::clamp(convertToInt(value, rounding), 0, 255));
@@ -88,14 +89,17 @@ void drawParticles(const ViewRecord& view, const Particle* particles, std::int32
         const float opacity = 1.0f / viewZ;
         const std::int32_t column = convertToInt((viewX * opacity + 1.0f) * halfWidth, rounding);
         const std::int32_t row = convertToInt((viewY * opacity + 1.0f) * halfHeight, rounding);
-        if (column < view.clipLeft || column >= view.clipRight || row < view.clipTop || row >= view.clipBottom) {
+        if (column < view.clipLeft || column >= view.clipRight || row < view.clipTop ||
+            row >= view.clipBottom) {
             continue;
         }
         const std::uint32_t colour = palette[static_cast<std::uint32_t>(particle.life) & 0xFF];
         std::uint32_t& pixel = frame[static_cast<std::int64_t>(row) * view.viewWidth + column];
         const float transparency = 1.0f - opacity;
-        const std::uint32_t red = blendChannel((pixel >> 16) & 0xFF, (colour >> 16) & 0xFF, opacity, transparency, rounding);
-        const std::uint32_t green = blendChannel((pixel >> 8) & 0xFF, (colour >> 8) & 0xFF, opacity, transparency, rounding);
+        const std::uint32_t red =
+            blendChannel((pixel >> 16) & 0xFF, (colour >> 16) & 0xFF, opacity, transparency, rounding);
+        const std::uint32_t green =
+            blendChannel((pixel >> 8) & 0xFF, (colour >> 8) & 0xFF, opacity, transparency, rounding);
         const std::uint32_t blue = blendChannel(pixel & 0xFF, colour & 0xFF, opacity, transparency, rounding);
         pixel = red << 16 | green << 8 | blue;
     }

@@ -14,7 +14,7 @@ namespace veldrin {
 // kFiltered: bilinear texel instead of nearest; kHalf: averaged 50/50 with the frame pixel.
 template <bool kFiltered, bool kHalf>
 class UnlitStage {
-public:
+  public:
     UnlitStage(const FillTarget& /*target*/, const FillTriangle& triangle) : texture_(triangle.texture) {}
 
     void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
@@ -40,7 +40,7 @@ public:
 
     void endSpan() {}
 
-private:
+  private:
     const std::uint32_t* texture_;
 };
 

@@ -23,10 +23,10 @@ inline constexpr std::int32_t kAffineLimit = 16;
 
 // runReciprocal[n] = 1 / n as a 32-bit float, n = 1..16 (entry 0 is never read). Entry 13 is one unit in the
 // last place below the correctly rounded 1 / 13, as the show's table has always held it.
-inline constexpr float kRunReciprocal[kPerspectiveRunLength + 1] = {
-    0.0f,        1.0f,         1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,         1.0f / 6,  1.0f / 7, 1.0f / 8,
-    1.0f / 9,    1.0f / 10,    1.0f / 11, 1.0f / 12, 0x1.3b13b0p-4f /* 0.0769230723 */, 1.0f / 14, 1.0f / 15,
-    1.0f / 16,
+inline constexpr float runReciprocal[kPerspectiveRunLength + 1] = {
+    0.0f,      1.0f,      1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,  1.0f / 6,
+    1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11, 1.0f / 12, 0x1.3b13b0p-4f /* 0.0769230723 */,
+    1.0f / 14, 1.0f / 15, 1.0f / 16,
 };
 
 // Which corner is on top (A), keeping the corners' cyclic order: rows compared unsigned. If two corners
@@ -39,7 +39,8 @@ inline constexpr std::int32_t topCorner(std::uint32_t y0, std::uint32_t y1, std:
 }
 
 // The affine shortcut: fewer than 16 rows in all and every pair of corner columns less than 16 apart.
-inline constexpr bool takesAffinePath(std::int32_t rows, std::int32_t colA, std::int32_t colB, std::int32_t colC) {
+inline constexpr bool takesAffinePath(std::int32_t rows, std::int32_t colA, std::int32_t colB,
+                                      std::int32_t colC) {
     auto near = [](std::int32_t a, std::int32_t b) { return a - b < kAffineLimit && b - a < kAffineLimit; };
     return rows < kAffineLimit && near(colA, colB) && near(colB, colC) && near(colC, colA);
 }
@@ -137,8 +138,8 @@ inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_
         reciprocal = 1.0f / w;
         const float endU = u * reciprocal;
         const float endV = v * reciprocal;
-        const auto stepU = static_cast<std::uint32_t>(ceilToInt((endU - startU) * kRunReciprocal[count]));
-        const auto stepV = static_cast<std::uint32_t>(ceilToInt((endV - startV) * kRunReciprocal[count]));
+        const auto stepU = static_cast<std::uint32_t>(ceilToInt((endU - startU) * runReciprocal[count]));
+        const auto stepV = static_cast<std::uint32_t>(ceilToInt((endV - startV) * runReciprocal[count]));
         stage.run(target, count, static_cast<std::uint32_t>(ceilToInt(startU)), stepU,
                   static_cast<std::uint32_t>(ceilToInt(startV)), stepV);
         target += count;
@@ -237,8 +238,8 @@ inline Corner loadCorner(const FillCorner& corner) {
 // The rows of a triangle whose corners A (top), B, C are in clockwise order. B is the middle corner on the
 // right (yB < yC and both flat cases) or C is the middle corner on the left (yB > yC).
 template <class Stage, bool kAffine, bool kLit>
-inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& cornerA, const FillCorner& cornerB,
-                      const FillCorner& cornerC) {
+inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& cornerA,
+                      const FillCorner& cornerB, const FillCorner& cornerC) {
     // The slots this path uses: the texture's (two affine, three perspective) and, lit, the shades.
     constexpr std::int32_t kSlots = kLit ? kSlotCount : (kAffine ? 2 : 3);
     const Corner a = loadCorner<kAffine, kLit>(cornerA);
@@ -265,7 +266,8 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     }
     if constexpr (kLit) {
         for (std::int32_t k = 0; k < 3; ++k) {
-            gradients.shadeStep[k] = static_cast<std::uint32_t>(ceilToInt(gradients.perPixel[kSlotShade + k]));
+            gradients.shadeStep[k] =
+                static_cast<std::uint32_t>(ceilToInt(gradients.perPixel[kSlotShade + k]));
         }
     }
 

@@ -8,13 +8,14 @@ namespace {
 
 template <typename T>
 T* arenaArray(Arena& arena, std::int32_t count) {
-    return static_cast<T*>(arenaAlloc(arena, static_cast<std::uint32_t>(sizeof(T)) * static_cast<std::uint32_t>(count)));
+    return static_cast<T*>(
+        arenaAlloc(arena, static_cast<std::uint32_t>(sizeof(T)) * static_cast<std::uint32_t>(count)));
 }
 
 }  // namespace
 
-void RenderContext::setClipBounds(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                                  std::int32_t width, std::int32_t height) {
+void RenderContext::setClipBounds(std::int32_t left, std::int32_t top, std::int32_t right,
+                                  std::int32_t bottom, std::int32_t width, std::int32_t height) {
     const float fixedScale = static_cast<float>(kOne12_20);
     leftEdge = (static_cast<float>(left) + 0.5f) * fixedScale;
     topEdge = static_cast<float>(top) + 0.5f;

@@ -21,7 +21,8 @@ void buildModulateTable(ModulateTable& table) {
     for (std::uint32_t level = 0; level < kShadeTableSide; ++level) {
         for (std::uint32_t channel = 0; channel < kShadeTableSide; ++channel) {
             const double product = static_cast<double>(level * channel) / 255.0;
-            table.entries[ModulateTable::index(level, channel)] = static_cast<std::uint8_t>(truncToInt(product));
+            table.entries[ModulateTable::index(level, channel)] =
+                static_cast<std::uint8_t>(truncToInt(product));
         }
     }
 }
@@ -70,13 +71,15 @@ void buildLightRamp(LightRamp& ramp, float sourceRed, float sourceGreen, float s
         const float f = level < kLightRampFloor ? kLightRampFloor : level;
         // A negative source gives a negative channel; the sum then wraps like the 32-bit words it is
         // stored in, and the lit stages read only its three low bytes.
-        ramp.entries[LightRamp::index(i)] =
-            (rampChannel(f, sourceRed) << 16) + (rampChannel(f, sourceGreen) << 8) + rampChannel(f, sourceBlue);
+        ramp.entries[LightRamp::index(i)] = (rampChannel(f, sourceRed) << 16) +
+                                            (rampChannel(f, sourceGreen) << 8) + rampChannel(f, sourceBlue);
         level += levelStep;
     }
 }
 
-void buildDefaultLightRamp(LightRamp& ramp) { buildLightRamp(ramp, 255.0f, 255.0f, 255.0f, 1.0f); }
+void buildDefaultLightRamp(LightRamp& ramp) {
+    buildLightRamp(ramp, 255.0f, 255.0f, 255.0f, 1.0f);
+}
 
 void buildGlobalLightRamp(LightRamp& ramp, const Vector3& colour, float intensity) {
     constexpr float kColourToSource = 256.0f;

@@ -17,7 +17,9 @@ struct ModulateTable {
     static constexpr std::size_t index(std::uint32_t level, std::uint32_t channel) {
         return level * kShadeTableSide + channel;
     }
-    std::uint8_t at(std::uint32_t level, std::uint32_t channel) const { return entries[index(level, channel)]; }
+    std::uint8_t at(std::uint32_t level, std::uint32_t channel) const {
+        return entries[index(level, channel)];
+    }
     std::array<std::uint8_t, kShadeTableSide * kShadeTableSide> entries{};
 };
 
@@ -28,7 +30,9 @@ struct HighlightTable {
     static constexpr std::size_t index(std::uint32_t level, std::uint32_t channel) {
         return level * kShadeTableSide + channel;
     }
-    std::uint8_t at(std::uint32_t level, std::uint32_t channel) const { return entries[index(level, channel)]; }
+    std::uint8_t at(std::uint32_t level, std::uint32_t channel) const {
+        return entries[index(level, channel)];
+    }
     std::array<std::uint8_t, kShadeTableSide * kShadeTableSide> entries{};
 };
 

@@ -1,4 +1,5 @@
-// The camera record that projection and the particle kernels read: translation, view axes, frame and clip rectangle.
+// The camera record that projection and the particle kernels read: translation, view axes, frame and clip
+// rectangle.
 #pragma once
 
 #include <cstdint>

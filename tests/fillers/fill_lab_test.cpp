@@ -1,5 +1,7 @@
 // The fill lab: a file of a few hundred random triangles of every type draws into a PNG; bad input is
 // reported with its line and exit status 2.
+#include "fill_lab.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,17 +10,17 @@
 #include <random>
 #include <sstream>
 
-#include "fill_lab.h"
 #include "image_diff.h"
 
 namespace veldrin {
 namespace {
 
 class FillLabTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        directory_ = std::filesystem::path(::testing::TempDir()) /
-                     ("fill-lab-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        directory_ =
+            std::filesystem::path(::testing::TempDir()) /
+            ("fill-lab-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(directory_);
         std::mt19937 random(12);
         std::vector<std::uint32_t> texels(256 * 256);
@@ -35,7 +37,8 @@ protected:
         image.width = 256;
         image.height = 256;
         image.format = PNG_FORMAT_GRAY;
-        ASSERT_NE(png_image_write_to_file(&image, path("heights.png").c_str(), 0, heights.data(), 0, nullptr), 0);
+        ASSERT_NE(png_image_write_to_file(&image, path("heights.png").c_str(), 0, heights.data(), 0, nullptr),
+                  0);
     }
 
     std::string path(const std::string& name) const { return (directory_ / name).string(); }
@@ -68,8 +71,8 @@ TEST_F(FillLabTest, DrawsAFewHundredRandomTrianglesOfEveryType) {
             // clockwise on the screen: angles grow downward from +x
             const float angle = 2.0944f * static_cast<float>(k) + unit(random);
             const float radius = 0.05f + unit(random) * 0.3f;
-            text << "  " << (cx + radius * std::cos(angle)) * z << " " << (cy + radius * std::sin(angle)) * z << " "
-                 << z + unit(random) << " " << unit(random) * 3e7f << " " << unit(random) * 3e7f << " "
+            text << "  " << (cx + radius * std::cos(angle)) * z << " " << (cy + radius * std::sin(angle)) * z
+                 << " " << z + unit(random) << " " << unit(random) * 3e7f << " " << unit(random) * 3e7f << " "
                  << unit(random) * 65000 << " " << unit(random) * 65000 << " " << unit(random) * 65000;
         }
         text << "\n";
@@ -78,7 +81,8 @@ TEST_F(FillLabTest, DrawsAFewHundredRandomTrianglesOfEveryType) {
     text << "tri 0 0 -1  0 0 -1 0 0 0 0 0  1 0 -1 0 0 0 0 0  0 1 -1 0 0 0 0 0\n";
     std::string errors;
     ASSERT_EQ(run(text.str(), errors), 0) << errors;
-    EXPECT_NE(errors.find(":" + std::to_string(7 + kTriangles) + ": triangle skipped"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(":" + std::to_string(7 + kTriangles) + ": triangle skipped"), std::string::npos)
+        << errors;
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -22,7 +22,7 @@ constexpr std::int32_t kWidth = 192;
 constexpr std::int32_t kHeight = 144;
 
 class FillersAgainstReference : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         buildShadingTables(tables_);
         std::mt19937 random(20240611);
@@ -45,7 +45,8 @@ protected:
         DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
         DrawTriangleList(tables_, &entry, 1, actual.data(), kWidth);
         std::string where;
-        const std::int64_t differing = testing::comparePictures(expected, actual, kWidth, kHeight, name, where);
+        const std::int64_t differing =
+            testing::comparePictures(expected, actual, kWidth, kHeight, name, where);
         ASSERT_EQ(differing, 0) << "pictures in " << where << "-*.png\n" << c.pasteReady();
     }
 
@@ -81,7 +82,8 @@ std::array<CornerSpec, 3> randomCorners(std::mt19937& random, std::int32_t type)
     }
     switch (random() % 6) {
         case 0:  // two corners on one row, possibly at different heights within it
-            corners[1].y = std::min(std::ceil(corners[0].y), static_cast<float>(kHeight)) - unit(random) * 0.9f;
+            corners[1].y =
+                std::min(std::ceil(corners[0].y), static_cast<float>(kHeight)) - unit(random) * 0.9f;
             corners[1].y = std::max(corners[1].y, 0.001f);
             break;
         case 1:  // a corner exactly on a row
@@ -142,9 +144,14 @@ TEST_F(FillersAgainstReference, ProjectedTrianglesDrawTheSamePixels) {
         // Rebuild through the case type, keeping the projected values exactly.
         std::array<CornerSpec, 3> corners{};
         for (int k = 0; k < 3; ++k) {
-            corners[k] = {vertices[k].screenX / 1048576.0f, vertices[k].screenY, vertices[k].invDepth,
-                          unit(random) * 512.0f * 65536.0f, unit(random) * 512.0f * 65536.0f,
-                          vertices[k].shade0, vertices[k].shade1, vertices[k].shade2};
+            corners[k] = {vertices[k].screenX / 1048576.0f,
+                          vertices[k].screenY,
+                          vertices[k].invDepth,
+                          unit(random) * 512.0f * 65536.0f,
+                          unit(random) * 512.0f * 65536.0f,
+                          vertices[k].shade0,
+                          vertices[k].shade1,
+                          vertices[k].shade2};
         }
         const float cross = (corners[1].y - corners[0].y) * (corners[2].x - corners[0].x) -
                             (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y);

@@ -21,8 +21,9 @@ bool writePng(const std::string& path, const std::uint32_t* pixels, std::int32_t
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
-std::int64_t comparePictures(const std::vector<std::uint32_t>& expected, const std::vector<std::uint32_t>& actual,
-                             std::int32_t width, std::int32_t height, const std::string& name, std::string& where) {
+std::int64_t comparePictures(const std::vector<std::uint32_t>& expected,
+                             const std::vector<std::uint32_t>& actual, std::int32_t width,
+                             std::int32_t height, const std::string& name, std::string& where) {
     std::vector<std::uint32_t> difference(expected.size(), 0);
     std::int64_t count = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -18,9 +18,11 @@ constexpr std::uint32_t texelCoordinate(std::uint32_t texel, std::uint32_t weigh
 }
 
 class BilinearKernel : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(kTexturePageTexels, 0);
-    void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) { texture[row * 256 + column] = pixel; }
+    void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) {
+        texture[row * 256 + column] = pixel;
+    }
 };
 
 TEST_F(BilinearKernel, ZeroFractionsGiveTheTexelItself) {
@@ -39,7 +41,7 @@ TEST_F(BilinearKernel, ZeroFractionsGiveTheTexelItself) {
 }
 
 TEST_F(BilinearKernel, HalfWeightsBlendInTwoFlooredStages) {
-    set(10, 20, 0x0000FF);  // A; B, C, D are 0
+    set(10, 20, 0x0000FF);                                  // A; B, C, D are 0
     EXPECT_EQ(filterRowBlend(0x0000FF, 0, 4) >> 3, 0x7Fu);  // top
     EXPECT_EQ(filteredTexel(texture.data(), texelCoordinate(10, 4), texelCoordinate(20, 4)), 0x3Fu);
 }
@@ -91,7 +93,7 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
 }
 
 class LitStages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { buildShadingTables(tables); }
     ShadingTables tables;
 };

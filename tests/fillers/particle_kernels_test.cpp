@@ -1,9 +1,9 @@
 // The particle kernels: respawning, interpolation, depth and clip limits, and the blend.
+#include "fillers/particle_kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "fillers/particle_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -77,7 +77,7 @@ TEST(ParticleInterpolation, DrawnLiesBetweenPreviousAndCurrent) {
 }
 
 class ParticleDrawing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         view.setViewport(8, 6, 0, 0, 8, 6);
         palette[7] = 0x0000FF;
@@ -85,7 +85,9 @@ protected:
         particle.life = 0x107;  // palette entry 7
     }
     // Places the particle at view depth `depth` on the view axis: drawn.y = -depth / 3.5 gives q.z = depth.
-    void placeAt(float depth, float sideways = 0.0f) { particle.drawn = Vector3(sideways, -depth / 3.5f, 0.0f); }
+    void placeAt(float depth, float sideways = 0.0f) {
+        particle.drawn = Vector3(sideways, -depth / 3.5f, 0.0f);
+    }
 
     ViewRecord view;
     std::uint32_t palette[256] = {};

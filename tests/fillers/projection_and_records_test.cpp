@@ -73,9 +73,14 @@ TEST(ProjectVertices, OutcodesCompareAgainstTheClipRectangle) {
         float x, y;  // screen position wanted
         std::int32_t flags;
     } cases[] = {
-        {10.0f, 200.0f, kClipLeftFlag},  {10.5f, 200.0f, 0},          {600.0f, 200.0f, 0},
-        {600.5f, 200.0f, kClipRightFlag}, {300.0f, 20.0f, kClipTopFlag}, {300.0f, 20.5f, 0},
-        {300.0f, 400.0f, 0},             {300.0f, 400.5f, kClipBottomFlag},
+        {10.0f, 200.0f, kClipLeftFlag},
+        {10.5f, 200.0f, 0},
+        {600.0f, 200.0f, 0},
+        {600.5f, 200.0f, kClipRightFlag},
+        {300.0f, 20.0f, kClipTopFlag},
+        {300.0f, 20.5f, 0},
+        {300.0f, 400.0f, 0},
+        {300.0f, 400.5f, kClipBottomFlag},
         {0.0f, 479.0f, kClipLeftFlag | kClipBottomFlag},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,6 @@
 // The shared rasteriser: corner order, path choice, run splitting, shared edges, flat triangles, wrap-around.
+#include "fillers/rasteriser.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "fillers/draw_triangle_list.h"
-#include "fillers/rasteriser.h"
 #include "image_diff.h"
 #include "triangle_cases.h"
 
@@ -54,9 +55,9 @@ TEST(PathChoice, SmallTrianglesUpTo15RowsAndColumnsAreAffine) {
 TEST(RunReciprocal, EveryEntryIsTheFloatReciprocalExceptThirteen) {
     for (int n = 1; n <= kPerspectiveRunLength; ++n) {
         const float correct = 1.0f / static_cast<float>(n);
-        EXPECT_EQ(kRunReciprocal[n], n == 13 ? std::nextafter(correct, 0.0f) : correct) << n;
+        EXPECT_EQ(runReciprocal[n], n == 13 ? std::nextafter(correct, 0.0f) : correct) << n;
     }
-    EXPECT_EQ(kRunReciprocal[13], 0.0769230723f);
+    EXPECT_EQ(runReciprocal[13], 0.0769230723f);
 }
 
 // Records what the span walker hands its stage.
@@ -100,9 +101,9 @@ TEST(PerspectiveSpan, EachRunRestartsAtTheCeilingOfItsPerspectiveCoordinate) {
     rasteriser::drawPerspectiveSpan(stage, nullptr, 17, 0.0f, 0.0f, 1.0f, gradients);
     ASSERT_EQ(stage.runs.size(), 2u);
     EXPECT_EQ(stage.runs[0].u, 0u);
-    EXPECT_EQ(stage.runs[0].du, 112u);    // ceil(1777.78 / 16)
-    EXPECT_EQ(stage.runs[1].u, 1778u);    // not 16 x 112 = 1792: the run restarts from its own coordinate
-    EXPECT_EQ(stage.runs[1].du, 12u);     // ceil(17000 / 9.5 - 16000 / 9) = ceil(11.70)
+    EXPECT_EQ(stage.runs[0].du, 112u);  // ceil(1777.78 / 16)
+    EXPECT_EQ(stage.runs[1].u, 1778u);  // not 16 x 112 = 1792: the run restarts from its own coordinate
+    EXPECT_EQ(stage.runs[1].du, 12u);   // ceil(17000 / 9.5 - 16000 / 9) = ceil(11.70)
 }
 
 std::vector<std::uint32_t> draw(const TriangleCase& c, std::vector<std::uint32_t> frame, std::int32_t width) {
@@ -141,7 +142,8 @@ TEST(Fillers, TextureCoordinatesWrapAt256Texels) {
     const auto texture = coordinateTexture();
     const float u = 300.5f * 65536.0f;  // column 44
     const float v = 7.5f * 65536.0f;
-    const TriangleCase c(0, {{{1.0f, 1.0f, 0.5f, u, v}, {60.0f, 1.0f, 0.5f, u, v}, {30.0f, 30.0f, 0.5f, u, v}}},
+    const TriangleCase c(0,
+                         {{{1.0f, 1.0f, 0.5f, u, v}, {60.0f, 1.0f, 0.5f, u, v}, {30.0f, 30.0f, 0.5f, u, v}}},
                          texture.data(), nullptr);
     const auto frame = draw(c, std::vector<std::uint32_t>(64 * 32, 0xFF000000u), 64);
     int drawn = 0;
@@ -203,8 +205,8 @@ TEST(Fillers, TrianglesSharingAnEdgeBlendEveryPixelOnce) {
         CornerSpec p[4];
         for (int k = 0; k < 4; ++k) {
             p[k] = {std::clamp(cx + rx * std::cos(angles[k]), 0.01f, float(kWidth)),
-                    std::clamp(cy + ry * std::sin(angles[k]), 0.01f, float(kHeight)),
-                    0.1f + unit(random), unit(random) * 8e6f, unit(random) * 8e6f};
+                    std::clamp(cy + ry * std::sin(angles[k]), 0.01f, float(kHeight)), 0.1f + unit(random),
+                    unit(random) * 8e6f, unit(random) * 8e6f};
         }
         const std::uint32_t* page = texture.data();
         TriangleCase first(2, {{p[0], p[1], p[2]}}, page, nullptr);
@@ -216,13 +218,15 @@ TEST(Fillers, TrianglesSharingAnEdgeBlendEveryPixelOnce) {
         std::vector<std::uint32_t> frame(kWidth * kHeight, 0);
         DrawEntry entries[2] = {{0.0f, &first.triangle}, {0.0f, &second.triangle}};
         DrawTriangleList(tables, entries, 2, frame.data(), kWidth);
-        SCOPED_TRACE(::testing::Message() << "pair " << pair << "\n" << first.pasteReady() << "\n"
+        SCOPED_TRACE(::testing::Message() << "pair " << pair << "\n"
+                                          << first.pasteReady() << "\n"
                                           << second.pasteReady());
         for (std::int32_t y = 0; y < kHeight; ++y) {
             int runs = 0;
             for (std::int32_t x = 0; x < kWidth; ++x) {
                 const std::uint32_t pixel = frame[y * kWidth + x];
-                ASSERT_TRUE(pixel == 0 || pixel == 0x404040) << "pixel (" << x << ", " << y << ") drawn twice";
+                ASSERT_TRUE(pixel == 0 || pixel == 0x404040)
+                    << "pixel (" << x << ", " << y << ") drawn twice";
                 if (pixel != 0 && (x == 0 || frame[y * kWidth + x - 1] == 0)) {
                     ++runs;
                 }

@@ -30,7 +30,9 @@ struct Setup {
     std::vector<Attributes> corner;  // for a, b, c
 };
 
-std::int32_t ceilFloat(float x) { return ceilToInt(static_cast<double>(x)); }
+std::int32_t ceilFloat(float x) {
+    return ceilToInt(static_cast<double>(x));
+}
 
 // Attribute values of one corner: u x invDepth, v x invDepth, invDepth (perspective) or u, v (affine);
 // then shade0..2 for the lit types.
@@ -59,11 +61,11 @@ struct EdgeDefinition {
     float reciprocal() const { return 1.0f / (q->vertex->screenY - p->vertex->screenY); }
     float slopeFloat() const { return (q->vertex->screenX - p->vertex->screenX) * reciprocal(); }
     std::int32_t slopeFixed() const { return ceilFloat(slopeFloat()); }
-    std::int64_t startX() const {
-        return ceilFloat(p->vertex->screenX + p->vertex->rowStep * slopeFloat());
-    }
+    std::int64_t startX() const { return ceilFloat(p->vertex->screenX + p->vertex->rowStep * slopeFloat()); }
     // x at the k-th row walked from P.
-    std::int64_t xAtRow(std::int32_t k) const { return startX() + static_cast<std::int64_t>(k) * slopeFixed(); }
+    std::int64_t xAtRow(std::int32_t k) const {
+        return startX() + static_cast<std::int64_t>(k) * slopeFixed();
+    }
     float attributeSlope(std::size_t i) const { return ((*qq)[i] - (*qp)[i]) * reciprocal(); }
     // Attribute i at the k-th row: started at P moved down by its rowStep, then one slope per row.
     float attributeAtRow(std::size_t i, std::int32_t k) const {
@@ -87,7 +89,9 @@ std::uint32_t texelAt(const std::uint32_t* texture, std::uint32_t u, std::uint32
     return texture[row * 256 + column];
 }
 
-std::uint32_t channel(std::uint32_t pixel, int byte) { return (pixel >> (8 * byte)) & 0xFF; }
+std::uint32_t channel(std::uint32_t pixel, int byte) {
+    return (pixel >> (8 * byte)) & 0xFF;
+}
 
 std::uint32_t halfBlend(std::uint32_t frame, std::uint32_t texel) {
     std::uint32_t result = 0;
@@ -109,20 +113,21 @@ std::uint32_t modulate(const ShadingTables& tables, bool bump, std::uint32_t lig
     for (int byte = 0; byte < 3; ++byte) {
         const std::uint32_t level = channel(light, byte);
         const std::uint32_t value = channel(texel, byte);
-        const std::uint32_t scaled =
-            bump ? tables.highlight.entries[level * 256 + value] : tables.modulate.entries[level * 256 + value];
+        const std::uint32_t scaled = bump ? tables.highlight.entries[level * 256 + value]
+                                          : tables.modulate.entries[level * 256 + value];
         result |= scaled << (8 * byte);
     }
     return result;
 }
 
-std::uint32_t shadePixel(const ShadingTables& tables, const FillTriangle& triangle, const SpanShading& shading,
-                         std::int32_t index, std::uint32_t u, std::uint32_t v) {
+std::uint32_t shadePixel(const ShadingTables& tables, const FillTriangle& triangle,
+                         const SpanShading& shading, std::int32_t index, std::uint32_t u, std::uint32_t v) {
     const std::uint32_t texel = texelAt(triangle.texture, u, v);
     const auto valueAt = [&](int k) {
         // 32-bit integers stepped per pixel
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(shading.shade[k]) +
-                                         static_cast<std::uint32_t>(index) * static_cast<std::uint32_t>(shading.gradient[k]));
+                                         static_cast<std::uint32_t>(index) *
+                                             static_cast<std::uint32_t>(shading.gradient[k]));
     };
     if (triangle.type == static_cast<std::int32_t>(FillerType::TexturedLit)) {
         std::uint32_t light = 0;
@@ -189,7 +194,8 @@ std::uint32_t bilinearTexel(const std::uint32_t* texture, std::uint32_t u, std::
 }
 
 bool usesAffinePath(const FillTriangle& triangle) {
-    const FillVertex* v[3] = {triangle.corners[0]->vertex, triangle.corners[1]->vertex, triangle.corners[2]->vertex};
+    const FillVertex* v[3] = {triangle.corners[0]->vertex, triangle.corners[1]->vertex,
+                              triangle.corners[2]->vertex};
     std::int32_t top = v[0]->screenRow;
     std::int32_t bottom = v[0]->screenRow;
     for (const FillVertex* vertex : v) {
@@ -197,7 +203,8 @@ bool usesAffinePath(const FillTriangle& triangle) {
         bottom = std::max(bottom, vertex->screenRow);
     }
     return bottom - top < 16 && std::abs(v[0]->screenCol - v[1]->screenCol) < 16 &&
-           std::abs(v[1]->screenCol - v[2]->screenCol) < 16 && std::abs(v[2]->screenCol - v[0]->screenCol) < 16;
+           std::abs(v[1]->screenCol - v[2]->screenCol) < 16 &&
+           std::abs(v[2]->screenCol - v[0]->screenCol) < 16;
 }
 
 void drawTriangle(const ShadingTables& tables, const FillTriangle& triangle, std::uint32_t* frameBase,
@@ -289,7 +296,8 @@ void drawTriangle(const ShadingTables& tables, const FillTriangle& triangle, std
             continue;
         }
         // attributes are sampled at x = first column + 1
-        const float prestep = static_cast<float>(static_cast<double>((firstColumn + 1) * kFixedOne - xL) / 1048576.0);
+        const float prestep =
+            static_cast<float>(static_cast<double>((firstColumn + 1) * kFixedOne - xL) / 1048576.0);
         std::vector<float> q(qa.size());
         for (std::size_t i = 0; i < qa.size(); ++i) {
             q[i] = left.attributeAtRow(i, leftRow);
@@ -308,7 +316,8 @@ void drawTriangle(const ShadingTables& tables, const FillTriangle& triangle, std
             const std::uint32_t du = static_cast<std::uint32_t>(ceilFloat(gradient[0]));
             const std::uint32_t dv = static_cast<std::uint32_t>(ceilFloat(gradient[1]));
             for (std::int32_t i = 0; i < spanWidth; ++i) {
-                writePixel(tables, triangle, rowPixels + firstColumn + i, shading, i, u0 + i * du, v0 + i * dv);
+                writePixel(tables, triangle, rowPixels + firstColumn + i, shading, i, u0 + i * du,
+                           v0 + i * dv);
             }
             continue;
         }

@@ -1,4 +1,6 @@
 // The shading tables against their defining formulas (every entry), the stated values, and bump pages.
+#include "fillers/shading_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,13 +8,12 @@
 #include <vector>
 
 #include "fillers/bump_page.h"
-#include "fillers/shading_tables.h"
 
 namespace veldrin {
 namespace {
 
 class ShadingTablesTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         tables = new ShadingTables;
         buildShadingTables(*tables);
@@ -37,7 +38,8 @@ TEST_F(ShadingTablesTest, HighlightHasAnAmbientFloorAndBrightensAbove160) {
         const double a = std::max(level, 100u);
         for (std::uint32_t channel = 0; channel < 256; ++channel) {
             const double value = channel * a / 255.0 + (a > 160 ? (a - 160) * 0.8052631578947368 : 0.0);
-            ASSERT_EQ(tables->highlight.at(level, channel), static_cast<int>(std::trunc(std::min(255.0, value))))
+            ASSERT_EQ(tables->highlight.at(level, channel),
+                      static_cast<int>(std::trunc(std::min(255.0, value))))
                 << level << " " << channel;
         }
     }
@@ -71,7 +73,9 @@ std::vector<std::uint32_t> rampByDefinition(float r, float g, float b, float int
     float level = 0.0f;
     for (int i = 0; i < 256; ++i) {
         const float f = std::max(level, 0.1f);
-        const auto channel = [&](float source) { return std::min<std::uint32_t>(255, std::uint32_t(f * source)); };
+        const auto channel = [&](float source) {
+            return std::min<std::uint32_t>(255, std::uint32_t(f * source));
+        };
         ramp.push_back(channel(r) << 16 | channel(g) << 8 | channel(b));
         level += intensity / 255.0f;
     }

@@ -41,8 +41,8 @@ std::string TriangleCase::pasteReady() const {
     char buffer[512];
     for (int i = 0; i < 3; ++i) {
         const CornerSpec& s = specs[i];
-        std::snprintf(buffer, sizeof buffer, "%s{%af, %af, %af, %af, %af, %af, %af, %af}", i ? ", " : "", s.x, s.y,
-                      s.invDepth, s.u, s.v, s.shade0, s.shade1, s.shade2);
+        std::snprintf(buffer, sizeof buffer, "%s{%af, %af, %af, %af, %af, %af, %af, %af}", i ? ", " : "", s.x,
+                      s.y, s.invDepth, s.u, s.v, s.shade0, s.shade1, s.shade2);
         text += buffer;
     }
     return text + "}}, texture, bumps);";

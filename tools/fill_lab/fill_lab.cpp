@@ -50,12 +50,12 @@ struct LabTriangle {
 };
 
 class BadInput : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class FillLab {
-public:
+  public:
     FillLab(std::string inputPath, std::ostream& errors) : inputPath_(std::move(inputPath)), errors_(errors) {
         tables_ = std::make_unique<ShadingTables>();
         buildShadingTables(*tables_);
@@ -66,7 +66,7 @@ public:
     bool write(const std::string& outputPath);
     bool sized() const { return width_ > 0; }
 
-private:
+  private:
     void command(const std::string& word, const std::vector<std::string>& arguments);
     void requireSize(const std::string& word) const;
     std::string resolve(const std::string& name) const;
@@ -249,7 +249,8 @@ void FillLab::command(const std::string& word, const std::vector<std::string>& a
 void FillLab::draw() {
     std::vector<DrawEntry> entries;
     for (LabTriangle& t : triangles_) {
-        const std::int32_t flags = t.vertices[0].clipFlags | t.vertices[1].clipFlags | t.vertices[2].clipFlags;
+        const std::int32_t flags =
+            t.vertices[0].clipFlags | t.vertices[1].clipFlags | t.vertices[2].clipFlags;
         if (flags != 0) {
             errors_ << inputPath_ << ":" << t.line << ": triangle skipped, clip flags 0x" << std::hex << flags
                     << std::dec << "\n";

@@ -18,7 +18,8 @@ bool beginPage(png_image& image, const std::string& path, bool colour, std::stri
     }
     std::string problem;
     if (image.width != kPageSide || image.height != kPageSide) {
-        problem = "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", not 256 x 256";
+        problem =
+            "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", not 256 x 256";
     } else if ((image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || (image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
         problem = "must be 8 bits per channel without alpha";
     } else if (colour != ((image.format & PNG_FORMAT_FLAG_COLOR) != 0)) {
@@ -68,8 +69,8 @@ bool readHeightMap(const std::string& path, std::vector<std::uint8_t>& heights, 
     return true;
 }
 
-bool writeRgbPng(const std::string& path, const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                 std::string& error) {
+bool writeRgbPng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
+                 std::int32_t height, std::string& error) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint8_t> rgb(count * 3);
     for (std::size_t i = 0; i < count; ++i) {

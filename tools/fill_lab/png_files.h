@@ -14,7 +14,7 @@ bool readTexturePage(const std::string& path, std::vector<std::uint32_t>& texels
 bool readHeightMap(const std::string& path, std::vector<std::uint8_t>& heights, std::string& error);
 
 // Writes width x height pixels 0x00RRGGBB as an RGB PNG.
-bool writeRgbPng(const std::string& path, const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                 std::string& error);
+bool writeRgbPng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
+                 std::int32_t height, std::string& error);
 
 }  // namespace veldrin::tools
