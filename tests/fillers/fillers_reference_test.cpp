@@ -169,5 +169,33 @@ TEST_F(FillersAgainstReference, ProjectedTrianglesDrawTheSamePixels) {
     EXPECT_EQ(drawn, 600);
 }
 
+// Lit spans wider than the row buffers are lit in pieces; the light keeps stepping across them.
+TEST_F(FillersAgainstReference, SpansWiderThanTheRowBuffersDrawTheSamePixels) {
+    constexpr std::int32_t kWideWidth = 2100;
+    constexpr std::int32_t kWideHeight = 24;
+    for (std::int32_t type = 0; type < kFillerTypeCount; ++type) {
+        const bool bump = type == static_cast<std::int32_t>(FillerType::BumpLit);
+        const float s0 = bump ? 30000.0f : 200.0f * 256.0f;
+        const TriangleCase c(
+            type,
+            {{{0.5f, 0.5f, 0.5f, 0.0f, 0.0f, s0, 0.0f, 0.0f},
+              {2099.5f, 0.7f, 0.1f, 9e6f, 3e6f, bump ? 60000.0f : 10.0f, 65000.0f, 20000.0f},
+              {3.0f, 23.9f, 0.3f, 1e6f, 8e6f, bump ? -100.0f : 90.0f * 256.0f, 9000.0f, 65000.0f}}},
+            texture_.data(), bumps_.data());
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWideWidth) * kWideHeight, 0x102030);
+        std::vector<std::uint32_t> actual = expected;
+        reference::drawTriangle(tables_, c.triangle, expected.data(), kWideWidth);
+        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+        DrawTriangleList(tables_, &entry, 1, actual.data(), kWideWidth);
+        std::string where;
+        EXPECT_EQ(testing::comparePictures(expected, actual, kWideWidth, kWideHeight,
+                                           "wide-" + std::to_string(type), where),
+                  0)
+            << where << "\n"
+            << c.pasteReady();
+        EXPECT_NE(actual[2 * kWideWidth + 1700], 0x102030u) << "the span reaches past the row buffers";
+    }
+}
+
 }  // namespace
 }  // namespace veldrin
