@@ -28,8 +28,8 @@ void ProjectVertices(const ViewRecord& view, FillVertex* const* vertices, std::i
         vertex.invDepth = 1.0f / std::fabs(vertex.camZ);
         const float screenX = (vertex.camX * vertex.invDepth + 1.0f) * halfWidth;
         const float screenY = (vertex.camY * vertex.invDepth + 1.0f) * halfHeight;
-        vertex.screenCol = ceilToInt(screenX);
-        vertex.screenRow = ceilToInt(screenY);
+        vertex.screenCol = ceilFloatToInt(screenX);
+        vertex.screenRow = ceilFloatToInt(screenY);
         vertex.screenX = screenX * fixedScale;
         vertex.screenY = screenY;
         vertex.rowStep = static_cast<float>(vertex.screenRow) - screenY;

@@ -3,7 +3,7 @@
 // triangles). A pixel stage (pixel_stages.h, lit_stages.h) decides what each texel becomes.
 //
 // Arithmetic: every float operation is a 32-bit float operation, rounded to nearest; every float-to-integer
-// conversion is a ceiling (ceilToInt), the fillers' sampling convention. Integer stepping wraps like the
+// conversion is a ceiling (ceilFloatToInt), the fillers' sampling convention. Integer stepping wraps like the
 // 32-bit registers it models.
 #pragma once
 
@@ -78,8 +78,8 @@ inline Edge makeEdge(const Corner& upper, const Corner& lower) {
     Edge edge;
     edge.reciprocal = 1.0f / (lower.y - upper.y);
     edge.slope = (lower.x - upper.x) * edge.reciprocal;
-    edge.step = ceilToInt(edge.slope);
-    edge.x = ceilToInt(upper.x + upper.rowStep * edge.slope);
+    edge.step = ceilFloatToInt(edge.slope);
+    edge.x = ceilFloatToInt(upper.x + upper.rowStep * edge.slope);
     return edge;
 }
 
@@ -138,10 +138,10 @@ inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_
         reciprocal = 1.0f / w;
         const float endU = u * reciprocal;
         const float endV = v * reciprocal;
-        const auto stepU = static_cast<std::uint32_t>(ceilToInt((endU - startU) * runReciprocal[count]));
-        const auto stepV = static_cast<std::uint32_t>(ceilToInt((endV - startV) * runReciprocal[count]));
-        stage.run(target, count, static_cast<std::uint32_t>(ceilToInt(startU)), stepU,
-                  static_cast<std::uint32_t>(ceilToInt(startV)), stepV);
+        const auto stepU = static_cast<std::uint32_t>(ceilFloatToInt((endU - startU) * runReciprocal[count]));
+        const auto stepV = static_cast<std::uint32_t>(ceilFloatToInt((endV - startV) * runReciprocal[count]));
+        stage.run(target, count, static_cast<std::uint32_t>(ceilFloatToInt(startU)), stepU,
+                  static_cast<std::uint32_t>(ceilFloatToInt(startV)), stepV);
         target += count;
         remaining -= count;
         startU = endU;
@@ -186,7 +186,7 @@ inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, st
         ShadeSteps shades;
         for (std::int32_t k = 0; k < 3; ++k) {
             shades.value[k] = static_cast<std::uint32_t>(
-                ceilToInt(attributes[kSlotShade + k] + prestep * g[kSlotShade + k]));
+                ceilFloatToInt(attributes[kSlotShade + k] + prestep * g[kSlotShade + k]));
             shades.gradient[k] = gradients.shadeStep[k];
         }
         stage.beginSpan(pixels, shades);
@@ -194,8 +194,8 @@ inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, st
         stage.beginSpan(pixels, ShadeSteps{});
     }
     if constexpr (kAffine) {
-        const auto u = static_cast<std::uint32_t>(ceilToInt(attributes[kSlotU] + prestep * g[kSlotU]));
-        const auto v = static_cast<std::uint32_t>(ceilToInt(attributes[kSlotV] + prestep * g[kSlotV]));
+        const auto u = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotU] + prestep * g[kSlotU]));
+        const auto v = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotV] + prestep * g[kSlotV]));
         drawAffineSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, gradients);
     } else {
         const float u = attributes[kSlotU] + prestep * g[kSlotU];
@@ -261,13 +261,13 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
         gradients.perPixel[s] = (middleOnLeft ? longQ - c.q[s] : b.q[s] - longQ) * perPixel;
     }
     if constexpr (kAffine) {
-        gradients.affineStepU = static_cast<std::uint32_t>(ceilToInt(gradients.perPixel[kSlotU]));
-        gradients.affineStepV = static_cast<std::uint32_t>(ceilToInt(gradients.perPixel[kSlotV]));
+        gradients.affineStepU = static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotU]));
+        gradients.affineStepV = static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotV]));
     }
     if constexpr (kLit) {
         for (std::int32_t k = 0; k < 3; ++k) {
             gradients.shadeStep[k] =
-                static_cast<std::uint32_t>(ceilToInt(gradients.perPixel[kSlotShade + k]));
+                static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotShade + k]));
         }
     }
 
