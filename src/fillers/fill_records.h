@@ -11,6 +11,8 @@ inline constexpr std::int32_t kClipRightFlag = 0x2;   // screenCol > clipRight
 inline constexpr std::int32_t kClipTopFlag = 0x4;     // screenRow < clipTop + 1
 inline constexpr std::int32_t kClipBottomFlag = 0x8;  // screenRow > clipBottom
 inline constexpr std::int32_t kClipNearFlag = 0x100;  // camZ < kNearPlane: too near or behind the eye
+// The float 0.1 (0.100000001): no float lies between it and the decimal 0.1, so a vertex is flagged the same
+// whichever of the two it is compared with.
 inline constexpr float kNearPlane = 0.1f;
 
 // One projected vertex. ProjectVertices writes every field from camX to clipFlags.

@@ -24,7 +24,8 @@ struct ParticleStepParameters {
 };
 
 // One simulation step for count particles (count >= 1). sineTable holds sin(j x 6.28318 / 256).
-// Table indices are converted with `rounding`, the mode in force in the main part.
+// 32-bit float arithmetic throughout, like the positions and parameters it works on; table indices are
+// converted with `rounding`, the mode in force in the main part.
 void stepParticles(Particle* particles, std::int32_t count, const float* sineTable, std::int32_t step,
                    const ParticleStepParameters& parameters, RoundingMode rounding);
 

@@ -129,6 +129,37 @@ TEST(Fillers, ATriangleOnOneRowDrawsNothing) {
     }
 }
 
+// Three corners on one line spanning rows: the widest row has zero width and the gradients are infinite.
+// Such a triangle draws at most rounding slivers, all within its bounding box.
+TEST(Fillers, ACollinearTriangleStaysWithinItsBoundingBox) {
+    std::vector<std::uint32_t> texture(kTexturePageTexels, 0xFFFFFF);
+    std::vector<std::uint16_t> bumps(kTexturePageTexels, 0x8080);
+    const std::vector<std::uint32_t> frame(64 * 40, 0x123456);
+    const float lines[][6] = {{10.0f, 2.0f, 30.0f, 22.0f, 20.0f, 12.0f},     // middle corner on the line
+                              {10.5f, 2.5f, 30.5f, 30.5f, 20.5f, 16.5f},     // corners inside pixels
+                              {40.0f, 3.25f, 40.0f, 35.75f, 40.0f, 20.0f}};  // vertical
+    for (const auto& l : lines) {
+        for (std::int32_t type = 0; type < kFillerTypeCount; ++type) {
+            const TriangleCase c(type,
+                                 {{{l[0], l[1], 0.5f, 1e6f, 2e6f, 100, 200, 300},
+                                   {l[2], l[3], 0.25f, 3e6f, 1e6f, 30000, 40000, 50000},
+                                   {l[4], l[5], 0.125f, 5e6f, 7e6f, 60000, 60000, 60000}}},
+                                 texture.data(), bumps.data());
+            const auto drawn = draw(c, frame, 64);
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const bool inside =
+                        x >= std::min({l[0], l[2], l[4]}) - 1 && x <= std::max({l[0], l[2], l[4]}) &&
+                        y >= std::min({l[1], l[3], l[5]}) - 1 && y <= std::max({l[1], l[3], l[5]});
+                    if (!inside) {
+                        ASSERT_EQ(drawn[y * 64 + x], 0x123456u) << x << ", " << y << " type " << type;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Texel at column c, row r holds r << 8 | c, so a pixel tells where it was sampled.
 std::vector<std::uint32_t> coordinateTexture() {
     std::vector<std::uint32_t> texture(kTexturePageTexels);
