@@ -15,7 +15,8 @@
 //                         (-1: none); corners in object space, u and v in texels x 65536, shade0..shade2
 // Every triangle gets its own three vertices, projected with the view in force at its line; a triangle with
 // a vertex outside the clip rectangle or too near is skipped with a line on standard error. The rest are
-// drawn with one DrawTriangleList call in file order (no culling, no sorting).
+// drawn after the whole file is read, with one DrawTriangleList call in file order (no culling, no sorting),
+// so the last 'clear' and the last 'ramp' hold for all of them.
 #include "fill_lab.h"
 
 #include <charconv>
