@@ -72,8 +72,11 @@ struct Edge {
     std::int64_t x;     // 12.20, exact (an address plus a 32-bit fraction in the hand-written walk)
 };
 
-// The first sampled row of the edge is the upper corner's screenRow; the edge starts at the slope as
-// computed (before rounding, which for a near-horizontal edge saturates; such an edge has one row at most).
+// The edge's first sampled row is its upper corner's screenRow: it starts at the corner moved down by the
+// corner's rowStep along the slope, and each row then adds the slope rounded up. The start uses the slope as
+// computed, not rounded: the two differ by less than 2^-20 pixel, but the rounded one saturates on a
+// near-horizontal edge (less than 0.4 rows tall), which then has one row and would start far off its line.
+// The long edge's x at the widest row (the gradients) uses the computed slope likewise.
 inline Edge makeEdge(const Corner& upper, const Corner& lower) {
     Edge edge;
     edge.reciprocal = 1.0f / (lower.y - upper.y);
