@@ -39,6 +39,16 @@ inline std::int32_t saturate(double integral) {
 
 // Smallest integer not below x.
 inline std::int32_t ceilToInt(double x) { return rounding_detail::saturate(std::ceil(x)); }
+// The same ceiling for a 32-bit float, without the detour through double: truncate, then step up when
+// the truncation lay below x. Saturates and maps NaN to 0 exactly like ceilToInt (the triangle fillers
+// convert several values per 16 pixels with it).
+inline std::int32_t ceilFloatToInt(float x) {
+    if (x > -2147483648.0f && x < 2147483648.0f) {
+        const auto truncated = static_cast<std::int32_t>(x);
+        return truncated + (static_cast<float>(truncated) < x ? 1 : 0);
+    }
+    return ceilToInt(x);
+}
 // Integer part of x (toward zero).
 inline std::int32_t truncToInt(double x) { return rounding_detail::saturate(std::trunc(x)); }
 // Nearest integer, halves to the even neighbour.

@@ -1,0 +1,139 @@
+// The lit fillers' span stages: texels, then light, then the two combined through a 256 x 256 table.
+#pragma once
+
+#include <cstdint>
+
+#include "fillers/bump_page.h"
+#include "fillers/fill_records.h"
+#include "fillers/fill_target.h"
+#include "fillers/shading_tables.h"
+#include "fillers/texel_coordinates.h"
+
+namespace veldrin {
+
+// Row buffers hold this many pixels; longer spans are lit in pieces (the passes are per pixel, so the
+// pieces give the same pixels).
+inline constexpr std::int32_t kLitRowBufferLength = 1600;
+
+// Three shading values in 8.8 (value x 256), stepped per pixel by their integer gradients.
+struct ShadeSteps {
+    std::uint32_t value[3];
+    std::uint32_t gradient[3];
+
+    void step() {
+        value[0] += gradient[0];
+        value[1] += gradient[1];
+        value[2] += gradient[2];
+    }
+};
+
+// TexturedLit light: the three levels' integer parts as one word (red << 16 | green << 8 | blue).
+// Each level has an 8-bit fraction and an 8-bit integer part that wraps modulo 256.
+inline void texturedLitLight(std::uint32_t* light, std::int32_t count, ShadeSteps& shades) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        light[i] = ((shades.value[0] >> 8) & 0xFFu) << 16 | ((shades.value[1] >> 8) & 0xFFu) << 8 |
+                   ((shades.value[2] >> 8) & 0xFFu);
+        shades.step();
+    }
+}
+
+// Inside 0..65535: the range of 8.8 coordinates on a 256-entry side (and of BumpLit's range value).
+inline constexpr bool insideLightRange(std::uint32_t value) {
+    return value <= 0xFFFFu;
+}
+
+// BumpLit light: a pixel is lit where its range value lies in 0..65535; its light is the light map at
+// (column, row) shifted by the bump entry's offsets, dark where that leaves the map (no wrap-around);
+// the light value picks the ramp's colour. The values step as full 32-bit integers.
+inline void bumpLitLight(std::uint32_t* light, const std::uint16_t* bumps, std::int32_t count,
+                         ShadeSteps& shades, const LightMap& lightMap, const LightRamp& ramp) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::uint32_t lightValue = 0;
+        if (insideLightRange(shades.value[0])) {
+            const std::uint32_t u =
+                shades.value[1] + static_cast<std::uint32_t>(bumpColumnOffset(bumps[i]) * 256);
+            const std::uint32_t v =
+                shades.value[2] + static_cast<std::uint32_t>(bumpRowOffset(bumps[i]) * 256);
+            if (insideLightRange(u) && insideLightRange(v)) {
+                lightValue = lightMap.at(v >> 8, u >> 8);
+            }
+        }
+        light[i] = ramp.at(lightValue);
+        shades.step();
+    }
+}
+
+// Each colour byte of the texel scaled through the table by the same byte of the light
+// (top bytes ignored): table[light.r][texel.r] << 16 | table[light.g][texel.g] << 8 |
+// table[light.b][texel.b].
+template <typename Table>
+inline void combineLit(const Table& table, const std::uint32_t* texels, const std::uint32_t* light,
+                       std::uint32_t* target, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t l = light[i];
+        const std::uint32_t t = texels[i];
+        target[i] = static_cast<std::uint32_t>(table.at((l >> 16) & 0xFF, (t >> 16) & 0xFF)) << 16 |
+                    static_cast<std::uint32_t>(table.at((l >> 8) & 0xFF, (t >> 8) & 0xFF)) << 8 |
+                    static_cast<std::uint32_t>(table.at(l & 0xFF, t & 0xFF));
+    }
+}
+
+// The pixel stage of TexturedLit (kBump false) and BumpLit (kBump true). The rasteriser hands it a span's
+// start and shading, then its texel coordinates run by run; the light and the combination follow once the
+// span (or a full row buffer) is in.
+template <bool kBump>
+class LitStage {
+  public:
+    LitStage(const FillTarget& target, const FillTriangle& triangle)
+        : tables_(*target.tables), texture_(triangle.texture), bumpMap_(triangle.bumpMap) {}
+
+    void beginSpan(std::uint32_t* target, const ShadeSteps& shades) {
+        target_ = target;
+        shades_ = shades;
+        count_ = 0;
+    }
+
+    void run(std::uint32_t* /*target: the stage keeps its own cursor*/, std::int32_t count, std::uint32_t u,
+             std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+        if (count_ + count > kLitRowBufferLength) {
+            flush();
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t index = texelIndex(u, v);
+            texels_[count_ + i] = texture_[index];
+            if constexpr (kBump) {
+                bumps_[count_ + i] = bumpMap_[index];
+            }
+            u += du;
+            v += dv;
+        }
+        count_ += count;
+    }
+
+    void endSpan() { flush(); }
+
+  private:
+    void flush() {
+        if constexpr (kBump) {
+            bumpLitLight(light_, bumps_, count_, shades_, tables_.lightMap, tables_.lightRamp);
+            combineLit(tables_.highlight, texels_, light_, target_, count_);
+        } else {
+            texturedLitLight(light_, count_, shades_);
+            combineLit(tables_.modulate, texels_, light_, target_, count_);
+        }
+        target_ += count_;
+        count_ = 0;
+    }
+
+    const ShadingTables& tables_;
+    const std::uint32_t* texture_;
+    const std::uint16_t* bumpMap_;
+    std::uint32_t* target_ = nullptr;
+    ShadeSteps shades_{};
+    std::int32_t count_ = 0;
+    std::uint32_t texels_[kLitRowBufferLength];
+    std::uint32_t light_[kLitRowBufferLength];
+    std::uint16_t bumps_[kBump ? kLitRowBufferLength : 1];
+};
+
+}  // namespace veldrin

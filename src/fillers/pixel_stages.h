@@ -1,0 +1,47 @@
+// The unlit fillers' pixel stages: nearest or bilinear texel, opaque or averaged with the frame.
+#pragma once
+
+#include <cstdint>
+
+#include "fillers/bilinear_kernel.h"
+#include "fillers/fill_records.h"
+#include "fillers/fill_target.h"
+#include "fillers/lit_stages.h"
+#include "fillers/texel_coordinates.h"
+
+namespace veldrin {
+
+// kFiltered: bilinear texel instead of nearest; kHalf: averaged 50/50 with the frame pixel.
+template <bool kFiltered, bool kHalf>
+class UnlitStage {
+  public:
+    UnlitStage(const FillTarget& /*target*/, const FillTriangle& triangle) : texture_(triangle.texture) {}
+
+    void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
+
+    void run(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
+             std::uint32_t dv) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint32_t texel;
+            if constexpr (kFiltered) {
+                texel = filteredTexel(texture_, u, v);
+            } else {
+                texel = texture_[texelIndex(u, v)];
+            }
+            if constexpr (kHalf) {
+                target[i] = averagePixels(target[i], texel);
+            } else {
+                target[i] = texel;
+            }
+            u += du;
+            v += dv;
+        }
+    }
+
+    void endSpan() {}
+
+  private:
+    const std::uint32_t* texture_;
+};
+
+}  // namespace veldrin

@@ -1,0 +1,335 @@
+// The triangle rasteriser that the six fillers share: corner order, edges in 12.20, gradients from the
+// widest row, attributes walked down the left edge, and perspective runs of 16 pixels (affine for small
+// triangles). A pixel stage (pixel_stages.h, lit_stages.h) decides what each texel becomes.
+//
+// Arithmetic: every float operation is a 32-bit float operation, rounded to nearest; every float-to-integer
+// conversion is a ceiling (ceilFloatToInt), the fillers' sampling convention. Integer stepping wraps like the
+// 32-bit registers it models.
+#pragma once
+
+#include <cstdint>
+
+#include "fillers/fill_records.h"
+#include "fillers/fill_target.h"
+#include "fillers/lit_stages.h"
+#include "shell/rounding.h"
+
+namespace veldrin {
+
+// Perspective spans are drawn in runs of this many pixels, with one division per run.
+inline constexpr std::int32_t kPerspectiveRunLength = 16;
+// Triangles with fewer rows than this, and corner columns less than this apart, are mapped affinely.
+inline constexpr std::int32_t kAffineLimit = 16;
+
+// runReciprocal[n] = 1 / n as a 32-bit float, n = 1..16 (entry 0 is never read). Entry 13 is one unit in the
+// last place below the correctly rounded 1 / 13, as the show's table has always held it.
+inline constexpr float runReciprocal[kPerspectiveRunLength + 1] = {
+    0.0f,      1.0f,      1.0f / 2,  1.0f / 3,  1.0f / 4,  1.0f / 5,  1.0f / 6,
+    1.0f / 7,  1.0f / 8,  1.0f / 9,  1.0f / 10, 1.0f / 11, 1.0f / 12, 0x1.3b13b0p-4f /* 0.0769230723 */,
+    1.0f / 14, 1.0f / 15, 1.0f / 16,
+};
+
+// Which corner is on top (A), keeping the corners' cyclic order: rows compared unsigned. If two corners
+// share the top row they become A and B; C is on the top row only if all three are.
+inline constexpr std::int32_t topCorner(std::uint32_t y0, std::uint32_t y1, std::uint32_t y2) {
+    if (y0 <= y1) {
+        return y0 < y2 ? 0 : 2;
+    }
+    return y1 <= y2 ? 1 : 2;
+}
+
+// The affine shortcut: fewer than 16 rows in all and every pair of corner columns less than 16 apart.
+inline constexpr bool takesAffinePath(std::int32_t rows, std::int32_t colA, std::int32_t colB,
+                                      std::int32_t colC) {
+    auto near = [](std::int32_t a, std::int32_t b) { return a - b < kAffineLimit && b - a < kAffineLimit; };
+    return rows < kAffineLimit && near(colA, colB) && near(colB, colC) && near(colC, colA);
+}
+
+namespace rasteriser {
+
+// Attribute slots: texture (u x invDepth, v x invDepth, invDepth on the perspective path; u, v on the
+// affine one), then the three shading values of the lit fillers.
+inline constexpr std::int32_t kSlotU = 0;
+inline constexpr std::int32_t kSlotV = 1;
+inline constexpr std::int32_t kSlotW = 2;
+inline constexpr std::int32_t kSlotShade = 3;
+inline constexpr std::int32_t kSlotCount = 6;
+
+struct Corner {
+    std::int32_t row;
+    std::int32_t column;
+    float x;  // 12.20 units
+    float y;
+    float rowStep;
+    float q[kSlotCount];
+};
+
+// An edge walked from its upper corner: its x at the first sampled row, then + step per row.
+struct Edge {
+    float reciprocal;   // 1 / (lower y - upper y)
+    float slope;        // 12.20 units per row, as computed
+    std::int32_t step;  // the slope rounded up: what a row adds
+    std::int64_t x;     // 12.20, exact (an address plus a 32-bit fraction in the hand-written walk)
+};
+
+// The edge's first sampled row is its upper corner's screenRow: it starts at the corner moved down by the
+// corner's rowStep along the slope, and each row then adds the slope rounded up. The start uses the slope as
+// computed, not rounded: the two differ by less than 2^-20 pixel, but the rounded one saturates on a
+// near-horizontal edge (less than 0.4 rows tall), which then has one row and would start far off its line.
+// The long edge's x at the widest row (the gradients) uses the computed slope likewise.
+inline Edge makeEdge(const Corner& upper, const Corner& lower) {
+    Edge edge;
+    edge.reciprocal = 1.0f / (lower.y - upper.y);
+    edge.slope = (lower.x - upper.x) * edge.reciprocal;
+    edge.step = ceilFloatToInt(edge.slope);
+    edge.x = ceilFloatToInt(upper.x + upper.rowStep * edge.slope);
+    return edge;
+}
+
+inline float attributeSlope(const Edge& edge, const Corner& upper, const Corner& lower, std::int32_t slot) {
+    return (lower.q[slot] - upper.q[slot]) * edge.reciprocal;
+}
+
+// Attributes along the left edge: they start at the edge's upper corner, moved down to its first sampled
+// row, and add their per-row slope each row (32-bit float sums).
+template <std::int32_t kSlots>
+struct LeftWalk {
+    float value[kSlots];
+    float slope[kSlots];
+
+    void start(const Edge& edge, const Corner& upper, const Corner& lower) {
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            slope[s] = attributeSlope(edge, upper, lower, s);
+            value[s] = upper.q[s] + upper.rowStep * slope[s];
+        }
+    }
+    void step() {
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            value[s] += slope[s];
+        }
+    }
+};
+
+// Per-pixel gradients of the attributes (float), and the integer steps the spans use.
+struct Gradients {
+    float perPixel[kSlotCount];
+    std::uint32_t affineStepU;  // ceil(du/dx), affine path
+    std::uint32_t affineStepV;
+    std::uint32_t shadeStep[3];  // ceil(dshade/dx), lit fillers
+};
+
+// A perspective span: W pixels from `target`, attributes u' = u x invDepth, v', w' at the first pixel. Runs
+// of 16 and a last run of 1..16; each run starts at the ceiling of its start coordinates and steps by the
+// ceiling of (end - start) x runReciprocal[n], from the unrounded coordinates. The end of a run is the start
+// of the next.
+template <class Stage>
+inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_t width, float u, float v,
+                                float w, const Gradients& gradients) {
+    const float du = gradients.perPixel[kSlotU];
+    const float dv = gradients.perPixel[kSlotV];
+    const float dw = gradients.perPixel[kSlotW];
+    float reciprocal = 1.0f / w;
+    float startU = u * reciprocal;
+    float startV = v * reciprocal;
+    std::int32_t remaining = width;
+    while (remaining > 0) {
+        const std::int32_t count = remaining < kPerspectiveRunLength ? remaining : kPerspectiveRunLength;
+        const float length = static_cast<float>(count);
+        u += length * du;
+        v += length * dv;
+        w += length * dw;
+        reciprocal = 1.0f / w;
+        const float endU = u * reciprocal;
+        const float endV = v * reciprocal;
+        const auto stepU = static_cast<std::uint32_t>(ceilFloatToInt((endU - startU) * runReciprocal[count]));
+        const auto stepV = static_cast<std::uint32_t>(ceilFloatToInt((endV - startV) * runReciprocal[count]));
+        stage.run(target, count, static_cast<std::uint32_t>(ceilFloatToInt(startU)), stepU,
+                  static_cast<std::uint32_t>(ceilFloatToInt(startV)), stepV);
+        target += count;
+        remaining -= count;
+        startU = endU;
+        startV = endV;
+    }
+}
+
+// An affine span: constant integer steps over the whole span (given to the stage in pieces that fit the
+// lit stages' row buffers; the stepping runs on unchanged across pieces).
+template <class Stage>
+inline void drawAffineSpan(Stage& stage, std::uint32_t* target, std::int32_t width, std::uint32_t u,
+                           std::uint32_t v, const Gradients& gradients) {
+    constexpr std::int32_t kPiece = 256;
+    const std::uint32_t du = gradients.affineStepU;
+    const std::uint32_t dv = gradients.affineStepV;
+    while (width > 0) {
+        const std::int32_t count = width < kPiece ? width : kPiece;
+        stage.run(target, count, u, du, v, dv);
+        u += du * static_cast<std::uint32_t>(count);
+        v += dv * static_cast<std::uint32_t>(count);
+        target += count;
+        width -= count;
+    }
+}
+
+// One row: the span covers columns floor(xL) .. floor(xR) - 1 and is sampled at x = floor(xL) + 1, so that
+// pixel (c, r) is sampled at its corner (c + 1, r + 1).
+template <class Stage, bool kAffine, bool kLit, std::int32_t kSlots>
+inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, std::int64_t left,
+                    std::int64_t right, const float* attributes, const Gradients& gradients) {
+    const std::int64_t firstColumn = left >> 20;
+    const std::int64_t width = (right >> 20) - firstColumn;
+    if (width <= 0) {
+        return;
+    }
+    // The distance from the left edge to the sample point, in (0, 1]: exact in a float.
+    const float prestep = static_cast<float>(kOne12_20 - static_cast<std::int32_t>(left & (kOne12_20 - 1))) *
+                          (1.0f / static_cast<float>(kOne12_20));
+    const float* g = gradients.perPixel;
+    std::uint32_t* pixels = target.pixel(static_cast<std::int32_t>(firstColumn), row);
+    if constexpr (kLit) {
+        ShadeSteps shades;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            shades.value[k] = static_cast<std::uint32_t>(
+                ceilFloatToInt(attributes[kSlotShade + k] + prestep * g[kSlotShade + k]));
+            shades.gradient[k] = gradients.shadeStep[k];
+        }
+        stage.beginSpan(pixels, shades);
+    } else {
+        stage.beginSpan(pixels, ShadeSteps{});
+    }
+    if constexpr (kAffine) {
+        const auto u = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotU] + prestep * g[kSlotU]));
+        const auto v = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotV] + prestep * g[kSlotV]));
+        drawAffineSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, gradients);
+    } else {
+        const float u = attributes[kSlotU] + prestep * g[kSlotU];
+        const float v = attributes[kSlotV] + prestep * g[kSlotV];
+        const float w = attributes[kSlotW] + prestep * g[kSlotW];
+        drawPerspectiveSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, w, gradients);
+    }
+    stage.endSpan();
+}
+
+// Corners with their attributes for the chosen path.
+template <bool kAffine, bool kLit>
+inline Corner loadCorner(const FillCorner& corner) {
+    const FillVertex& vertex = *corner.vertex;
+    Corner c;
+    c.row = vertex.screenRow;
+    c.column = vertex.screenCol;
+    c.x = vertex.screenX;
+    c.y = vertex.screenY;
+    c.rowStep = vertex.rowStep;
+    if constexpr (kAffine) {
+        c.q[kSlotU] = corner.u;
+        c.q[kSlotV] = corner.v;
+        c.q[kSlotW] = 0.0f;
+    } else {
+        c.q[kSlotU] = corner.u * vertex.invDepth;
+        c.q[kSlotV] = corner.v * vertex.invDepth;
+        c.q[kSlotW] = vertex.invDepth;
+    }
+    if constexpr (kLit) {
+        c.q[kSlotShade + 0] = vertex.shade0;
+        c.q[kSlotShade + 1] = vertex.shade1;
+        c.q[kSlotShade + 2] = vertex.shade2;
+    } else {
+        c.q[kSlotShade + 0] = c.q[kSlotShade + 1] = c.q[kSlotShade + 2] = 0.0f;
+    }
+    return c;
+}
+
+// The rows of a triangle whose corners A (top), B, C are in clockwise order. B is the middle corner on the
+// right (yB < yC and both flat cases) or C is the middle corner on the left (yB > yC).
+template <class Stage, bool kAffine, bool kLit>
+inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& cornerA,
+                      const FillCorner& cornerB, const FillCorner& cornerC) {
+    // The slots this path uses: the texture's (two affine, three perspective) and, lit, the shades.
+    constexpr std::int32_t kSlots = kLit ? kSlotCount : (kAffine ? 2 : 3);
+    const Corner a = loadCorner<kAffine, kLit>(cornerA);
+    const Corner b = loadCorner<kAffine, kLit>(cornerB);
+    const Corner c = loadCorner<kAffine, kLit>(cornerC);
+    const bool middleOnLeft = a.row != b.row && b.row != c.row && b.row > c.row;
+    const Corner& middle = middleOnLeft ? c : b;
+    const Corner& bottom = middleOnLeft ? b : c;
+
+    // The long edge runs from A to the bottom corner; the widest row is the middle corner's.
+    const Edge longEdge = makeEdge(a, bottom);
+    const float middleDepth = middle.y - a.y;
+    const float longX = a.x + middleDepth * longEdge.slope;
+    const float width = middleOnLeft ? longX - c.x : b.x - longX;
+    const float perPixel = (1.0f / width) * static_cast<float>(kOne12_20);
+    Gradients gradients{};
+    for (std::int32_t s = 0; s < kSlots; ++s) {
+        const float longQ = a.q[s] + middleDepth * attributeSlope(longEdge, a, bottom, s);
+        gradients.perPixel[s] = (middleOnLeft ? longQ - c.q[s] : b.q[s] - longQ) * perPixel;
+    }
+    if constexpr (kAffine) {
+        gradients.affineStepU = static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotU]));
+        gradients.affineStepV = static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotV]));
+    }
+    if constexpr (kLit) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            gradients.shadeStep[k] =
+                static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotShade + k]));
+        }
+    }
+
+    // Upper part: rows from A down to the middle corner; lower part: on to the bottom corner.
+    const Edge upperShort = makeEdge(a, middle);
+    const Edge lowerShort = makeEdge(middle, bottom);
+    Edge left = middleOnLeft ? upperShort : longEdge;
+    Edge right = middleOnLeft ? longEdge : upperShort;
+    LeftWalk<kSlots> walk;
+    walk.start(left, a, c);  // the left edge starts as A->C in both shapes
+    std::int32_t row = a.row - 1;
+    for (std::int32_t k = middle.row - a.row; k > 0; --k) {
+        drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        left.x += left.step;
+        right.x += right.step;
+        walk.step();
+        ++row;
+    }
+    // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
+    if (middleOnLeft) {
+        left = lowerShort;
+        walk.start(left, c, b);
+    } else {
+        right = lowerShort;
+    }
+    for (std::int32_t k = bottom.row - middle.row; k > 0; --k) {
+        drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        left.x += left.step;
+        right.x += right.step;
+        walk.step();
+        ++row;
+    }
+}
+
+}  // namespace rasteriser
+
+// Draws one triangle with the pixel stage Stage (kLit: the stage takes shading values).
+template <class Stage, bool kLit>
+inline void fillTriangle(const FillTarget& target, const FillTriangle& triangle) {
+    const FillCorner* corners[3] = {triangle.corners[0], triangle.corners[1], triangle.corners[2]};
+    const std::int32_t top = topCorner(static_cast<std::uint32_t>(corners[0]->vertex->screenRow),
+                                       static_cast<std::uint32_t>(corners[1]->vertex->screenRow),
+                                       static_cast<std::uint32_t>(corners[2]->vertex->screenRow));
+    const FillCorner& a = *corners[top];
+    const FillCorner& b = *corners[(top + 1) % 3];
+    const FillCorner& c = *corners[(top + 2) % 3];
+    const std::int32_t rowA = a.vertex->screenRow;
+    const std::int32_t rowB = b.vertex->screenRow;
+    const std::int32_t rowC = c.vertex->screenRow;
+    if (rowA == rowB && rowC - rowA <= 0) {
+        return;  // all three corners on one row
+    }
+    const std::int32_t rows = (rowB > rowC ? rowB : rowC) - rowA;
+    Stage stage(target, triangle);
+    if (takesAffinePath(rows, a.vertex->screenCol, b.vertex->screenCol, c.vertex->screenCol)) {
+        rasteriser::rasterise<Stage, true, kLit>(stage, target, a, b, c);
+    } else {
+        rasteriser::rasterise<Stage, false, kLit>(stage, target, a, b, c);
+    }
+}
+
+}  // namespace veldrin

@@ -1,0 +1,201 @@
+// The fast fillers against the reference fillers on random triangles of every type, shape and size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "fillers/bump_page.h"
+#include "fillers/draw_triangle_list.h"
+#include "fillers/project_vertices.h"
+#include "fillers/shading_tables.h"
+#include "image_diff.h"
+#include "reference_fillers.h"
+#include "triangle_cases.h"
+
+namespace veldrin {
+namespace {
+
+using testing::CornerSpec;
+using testing::TriangleCase;
+
+constexpr std::int32_t kWidth = 192;
+constexpr std::int32_t kHeight = 144;
+
+class FillersAgainstReference : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        buildShadingTables(tables_);
+        std::mt19937 random(20240611);
+        texture_ = testing::randomPixels(random, kTexturePageTexels);
+        std::vector<std::uint8_t> heights(kBumpPageEntries);
+        for (auto& h : heights) {
+            h = static_cast<std::uint8_t>(random() % 96);
+        }
+        bumps_.resize(kBumpPageEntries);
+        slopeMap(heights.data(), bumps_.data());
+        frame_ = testing::randomPixels(random, static_cast<std::size_t>(kWidth) * kHeight);
+    }
+
+    // Draws the case both ways onto the same random frame; on a difference, reports the case and writes
+    // the pictures.
+    void expectSame(const TriangleCase& c, const std::string& name) {
+        std::vector<std::uint32_t> expected = frame_;
+        std::vector<std::uint32_t> actual = frame_;
+        reference::drawTriangle(tables_, c.triangle, expected.data(), kWidth);
+        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+        DrawTriangleList(tables_, &entry, 1, actual.data(), kWidth);
+        std::string where;
+        const std::int64_t differing =
+            testing::comparePictures(expected, actual, kWidth, kHeight, name, where);
+        ASSERT_EQ(differing, 0) << "pictures in " << where << "-*.png\n" << c.pasteReady();
+    }
+
+    ShadingTables tables_;
+    std::vector<std::uint32_t> texture_;
+    std::vector<std::uint16_t> bumps_;
+    std::vector<std::uint32_t> frame_;
+};
+
+// Random corners: a size class, sometimes shared or whole rows, turned clockwise.
+std::array<CornerSpec, 3> randomCorners(std::mt19937& random, std::int32_t type) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float spread = std::array<float, 4>{8.0f, 15.0f, 60.0f, 400.0f}[random() % 4];
+    const float cx = 1.0f + unit(random) * (kWidth - 1);
+    const float cy = 1.0f + unit(random) * (kHeight - 1);
+    std::array<CornerSpec, 3> corners{};
+    for (auto& c : corners) {
+        c.x = std::clamp(cx + (unit(random) - 0.5f) * spread, 0.001f, static_cast<float>(kWidth));
+        c.y = std::clamp(cy + (unit(random) - 0.5f) * spread, 0.001f, static_cast<float>(kHeight));
+        c.invDepth = 0.02f + unit(random) * 0.5f;
+        c.u = (unit(random) * 700.0f - 200.0f) * 65536.0f;
+        c.v = (unit(random) * 700.0f - 200.0f) * 65536.0f;
+        if (type == static_cast<std::int32_t>(FillerType::TexturedLit)) {
+            // levels mostly inside 0..255, sometimes stepping past it
+            c.shade0 = (unit(random) * 300.0f - 20.0f) * 256.0f;
+            c.shade1 = unit(random) * 255.0f * 256.0f;
+            c.shade2 = unit(random) * 255.0f * 256.0f;
+        } else {
+            c.shade0 = unit(random) * 100000.0f - 20000.0f;
+            c.shade1 = unit(random) * 80000.0f - 8000.0f;
+            c.shade2 = unit(random) * 80000.0f - 8000.0f;
+        }
+    }
+    switch (random() % 6) {
+        case 0:  // two corners on one row, possibly at different heights within it
+            corners[1].y =
+                std::min(std::ceil(corners[0].y), static_cast<float>(kHeight)) - unit(random) * 0.9f;
+            corners[1].y = std::max(corners[1].y, 0.001f);
+            break;
+        case 1:  // a corner exactly on a row
+            corners[2].y = std::max(1.0f, std::floor(corners[2].y));
+            break;
+        case 2:  // two corners at the same height
+            corners[2].y = corners[0].y;
+            break;
+        default:
+            break;
+    }
+    const float cross = (corners[1].y - corners[0].y) * (corners[2].x - corners[0].x) -
+                        (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y);
+    if (cross > 0.0f) {
+        std::swap(corners[1], corners[2]);
+    }
+    // start the cyclic order anywhere
+    std::rotate(corners.begin(), corners.begin() + random() % 3, corners.end());
+    return corners;
+}
+
+TEST_F(FillersAgainstReference, RandomTrianglesOfEveryTypeDrawTheSamePixels) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        const auto type = static_cast<std::int32_t>(i % kFillerTypeCount);
+        const TriangleCase c(type, randomCorners(random, type), texture_.data(), bumps_.data());
+        SCOPED_TRACE(i);
+        expectSame(c, "random-" + std::to_string(i));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// Triangles seen through a camera: strong perspective, vertices from ProjectVertices itself.
+TEST_F(FillersAgainstReference, ProjectedTrianglesDrawTheSamePixels) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    ViewRecord view;
+    view.setViewport(kWidth, kHeight, 0, 0, kWidth, kHeight);
+    int drawn = 0;
+    for (int i = 0; drawn < 600 && i < 5000; ++i) {
+        const auto type = static_cast<std::int32_t>(i % kFillerTypeCount);
+        std::array<FillVertex, 3> vertices{};
+        for (auto& v : vertices) {
+            v.objX = unit(random) * 4.0f - 2.0f;
+            v.objY = unit(random) * 3.0f - 1.5f;
+            v.objZ = 0.5f + unit(random) * 6.0f;
+            v.shade0 = unit(random) * 255.0f * 256.0f;
+            v.shade1 = unit(random) * 65535.0f;
+            v.shade2 = unit(random) * 65535.0f;
+        }
+        FillVertex* pointers[3] = {&vertices[0], &vertices[1], &vertices[2]};
+        ProjectVertices(view, pointers, 3);
+        if ((vertices[0].clipFlags | vertices[1].clipFlags | vertices[2].clipFlags) != 0) {
+            continue;
+        }
+        // Rebuild through the case type, keeping the projected values exactly.
+        std::array<CornerSpec, 3> corners{};
+        for (int k = 0; k < 3; ++k) {
+            corners[k] = {vertices[k].screenX / 1048576.0f,
+                          vertices[k].screenY,
+                          vertices[k].invDepth,
+                          unit(random) * 512.0f * 65536.0f,
+                          unit(random) * 512.0f * 65536.0f,
+                          vertices[k].shade0,
+                          vertices[k].shade1,
+                          vertices[k].shade2};
+        }
+        const float cross = (corners[1].y - corners[0].y) * (corners[2].x - corners[0].x) -
+                            (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y);
+        if (cross > 0.0f) {
+            std::swap(corners[1], corners[2]);
+        }
+        const TriangleCase c(type, corners, texture_.data(), bumps_.data());
+        SCOPED_TRACE(i);
+        expectSame(c, "projected-" + std::to_string(i));
+        if (HasFatalFailure()) {
+            return;
+        }
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 600);
+}
+
+// Lit spans wider than the row buffers are lit in pieces; the light keeps stepping across them.
+TEST_F(FillersAgainstReference, SpansWiderThanTheRowBuffersDrawTheSamePixels) {
+    constexpr std::int32_t kWideWidth = 2100;
+    constexpr std::int32_t kWideHeight = 24;
+    for (std::int32_t type = 0; type < kFillerTypeCount; ++type) {
+        const bool bump = type == static_cast<std::int32_t>(FillerType::BumpLit);
+        const float s0 = bump ? 30000.0f : 200.0f * 256.0f;
+        const TriangleCase c(
+            type,
+            {{{0.5f, 0.5f, 0.5f, 0.0f, 0.0f, s0, 0.0f, 0.0f},
+              {2099.5f, 0.7f, 0.1f, 9e6f, 3e6f, bump ? 60000.0f : 10.0f, 65000.0f, 20000.0f},
+              {3.0f, 23.9f, 0.3f, 1e6f, 8e6f, bump ? -100.0f : 90.0f * 256.0f, 9000.0f, 65000.0f}}},
+            texture_.data(), bumps_.data());
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWideWidth) * kWideHeight, 0x102030);
+        std::vector<std::uint32_t> actual = expected;
+        reference::drawTriangle(tables_, c.triangle, expected.data(), kWideWidth);
+        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+        DrawTriangleList(tables_, &entry, 1, actual.data(), kWideWidth);
+        std::string where;
+        EXPECT_EQ(testing::comparePictures(expected, actual, kWideWidth, kWideHeight,
+                                           "wide-" + std::to_string(type), where),
+                  0)
+            << where << "\n"
+            << c.pasteReady();
+        EXPECT_NE(actual[2 * kWideWidth + 1700], 0x102030u) << "the span reaches past the row buffers";
+    }
+}
+
+}  // namespace
+}  // namespace veldrin

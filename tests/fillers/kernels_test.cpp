@@ -1,0 +1,172 @@
+// The bilinear kernel and the lit stages: worked examples, the packed arithmetic against the floor formula,
+// and the range rules of the lit light passes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "fillers/bilinear_kernel.h"
+#include "fillers/lit_stages.h"
+#include "fillers/shading_tables.h"
+#include "reference_fillers.h"
+
+namespace veldrin {
+namespace {
+
+constexpr std::uint32_t texelCoordinate(std::uint32_t texel, std::uint32_t weight) {
+    return texel << 16 | weight << kFilterWeightShift;
+}
+
+class BilinearKernel : public ::testing::Test {
+  protected:
+    std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(kTexturePageTexels, 0);
+    void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) {
+        texture[row * 256 + column] = pixel;
+    }
+};
+
+TEST_F(BilinearKernel, ZeroFractionsGiveTheTexelItself) {
+    std::mt19937 random(3);
+    for (auto& t : texture) {
+        t = random() & 0xFFFFFF;
+    }
+    for (std::uint32_t column : {0u, 17u, 255u}) {
+        for (std::uint32_t row : {0u, 99u, 255u}) {
+            EXPECT_EQ(filteredTexel(texture.data(), column << 16, row << 16), texture[row * 256 + column]);
+            // the low 13 fraction bits carry no weight
+            EXPECT_EQ(filteredTexel(texture.data(), column << 16 | 0x1FFF, row << 16 | 0x1FFF),
+                      texture[row * 256 + column]);
+        }
+    }
+}
+
+TEST_F(BilinearKernel, HalfWeightsBlendInTwoFlooredStages) {
+    set(10, 20, 0x0000FF);                                  // A; B, C, D are 0
+    EXPECT_EQ(filterRowBlend(0x0000FF, 0, 4) >> 3, 0x7Fu);  // top
+    EXPECT_EQ(filteredTexel(texture.data(), texelCoordinate(10, 4), texelCoordinate(20, 4)), 0x3Fu);
+}
+
+TEST_F(BilinearKernel, Column255BlendsWithColumn0OfTheSameRow) {
+    set(255, 5, 0x000000);
+    set(0, 5, 0x808080);
+    set(255, 6, 0xFFFFFF);  // C: outside the blend at w = 0
+    set(1, 5, 0xFFFFFF);    // not a neighbour
+    EXPECT_EQ(filteredTexel(texture.data(), texelCoordinate(255, 4), texelCoordinate(5, 0)), 0x404040u);
+    // Row 255 blends with row 0 likewise.
+    set(7, 255, 0x0000F0);
+    set(7, 0, 0x000010);
+    EXPECT_EQ(filteredTexel(texture.data(), texelCoordinate(7, 0), texelCoordinate(255, 4)), 0x80u);
+}
+
+// Every weight pair on random pixels: the packed arithmetic gives the floor formula in every colour byte,
+// and a zero top byte when the texels' top bytes are zero.
+TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 400; ++trial) {
+        const std::uint32_t column = random() % 256;
+        const std::uint32_t row = random() % 256;
+        const bool topBytes = trial % 2 == 1;
+        for (std::uint32_t dy = 0; dy < 2; ++dy) {
+            for (std::uint32_t dx = 0; dx < 2; ++dx) {
+                std::uint32_t pixel = random();
+                // extremes are where carries would show
+                if (trial % 7 == 0) {
+                    pixel = (random() % 2) ? 0xFFFFFFFF : 0xF8F8F8F8 | (random() & 0x07070707);
+                }
+                set((column + dx) % 256, (row + dy) % 256, topBytes ? pixel : pixel & 0xFFFFFF);
+            }
+        }
+        for (std::uint32_t h = 0; h < 8; ++h) {
+            for (std::uint32_t w = 0; w < 8; ++w) {
+                const std::uint32_t u = texelCoordinate(column, h) | (random() & 0x1FFF);
+                const std::uint32_t v = texelCoordinate(row, w) | (random() & 0x1FFF);
+                const std::uint32_t packed = filteredTexel(texture.data(), u, v);
+                const std::uint32_t floors = reference::bilinearTexel(texture.data(), u, v);
+                if (topBytes) {
+                    ASSERT_EQ(packed & 0xFFFFFF, floors) << std::hex << "u " << u << " v " << v;
+                } else {
+                    ASSERT_EQ(packed, floors) << std::hex << "u " << u << " v " << v;
+                }
+            }
+        }
+    }
+}
+
+class LitStages : public ::testing::Test {
+  protected:
+    void SetUp() override { buildShadingTables(tables); }
+    ShadingTables tables;
+};
+
+ShadeSteps steps(std::int32_t s0, std::int32_t s1, std::int32_t s2, std::int32_t g0, std::int32_t g1,
+                 std::int32_t g2) {
+    return {{static_cast<std::uint32_t>(s0), static_cast<std::uint32_t>(s1), static_cast<std::uint32_t>(s2)},
+            {static_cast<std::uint32_t>(g0), static_cast<std::uint32_t>(g1), static_cast<std::uint32_t>(g2)}};
+}
+
+TEST_F(LitStages, TexturedLitLevelsWrapPast255) {
+    ShadeSteps shades = steps(255 * 256 + 200, 10 * 256, 0, 100, 256, -256);
+    std::uint32_t light[3];
+    texturedLitLight(light, 3, shades);
+    EXPECT_EQ(light[0], 0xFF0A00u);
+    EXPECT_EQ(light[1], 0x000BFFu);  // red 255.78 + 0.39 wraps to 0; blue 0 - 1 wraps to 255
+    EXPECT_EQ(light[2], 0x000CFEu);
+}
+
+TEST_F(LitStages, CombiningScalesEachChannelByItsOwnLevel) {
+    const std::uint32_t texels[1] = {0xFFFFFF};
+    const std::uint32_t light[1] = {0xFF8000};
+    std::uint32_t out[1];
+    combineLit(tables.modulate, texels, light, out, 1);
+    EXPECT_EQ(out[0], 0xFF8000u);
+    const std::uint32_t texels2[1] = {0x102030};
+    combineLit(tables.modulate, texels2, light, out, 1);
+    EXPECT_EQ(out[0], 0x101000u);  // trunc(255 x 0x10 / 255), trunc(128 x 0x20 / 255) = 16, 0
+}
+
+TEST_F(LitStages, BumpLitIsDarkOutsideItsRange) {
+    tables.lightRamp.entries[0] = 0x010203;
+    const std::uint16_t flat[4] = {0x8080, 0x8080, 0x8080, 0x8080};
+    std::uint32_t light[4];
+    // range value -1, then 0 (lit), then 65535 (lit), then 65536 (dark); light-map centre
+    ShadeSteps shades = steps(-1, 128 * 256, 128 * 256, 1, 0, 0);
+    bumpLitLight(light, flat, 2, shades, tables.lightMap, tables.lightRamp);
+    EXPECT_EQ(light[0], 0x010203u);
+    EXPECT_EQ(light[1], tables.lightRamp.at(255));
+    shades = steps(65535, 128 * 256, 128 * 256, 1, 0, 0);
+    bumpLitLight(light, flat, 2, shades, tables.lightMap, tables.lightRamp);
+    EXPECT_EQ(light[0], tables.lightRamp.at(255));
+    EXPECT_EQ(light[1], 0x010203u);
+}
+
+TEST_F(LitStages, BumpLitIsDarkWhereTheDisplacedCoordinateLeavesTheLightMap) {
+    tables.lightRamp.entries[0] = 0x010203;
+    const std::uint16_t bump[1] = {0x00FF};  // offsets: +127 columns, -128 rows
+    std::uint32_t light[1];
+    // Displaced onto the map's centre (u = v = 128 x 256): full light.
+    ShadeSteps shades = steps(100, 1 * 256, 256 * 256, 0, 0, 0);
+    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
+    EXPECT_EQ(light[0], tables.lightRamp.at(255));
+    // Displaced to u = 384 x 256 or v = -128 x 256: modulo 256 that would be the bright centre again, but a
+    // coordinate off the map is dark.
+    shades = steps(100, 257 * 256, 256 * 256, 0, 0, 0);
+    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
+    EXPECT_EQ(light[0], 0x010203u);
+    shades = steps(100, 1 * 256, 0, 0, 0, 0);
+    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
+    EXPECT_EQ(light[0], 0x010203u);
+}
+
+TEST_F(LitStages, BumpLitCombinesThroughTheHighlightTable) {
+    const std::uint32_t texels[1] = {0x00FF80};
+    const std::uint32_t light[1] = {0x40FFFF};  // a low level acts as the ambient floor of 100
+    std::uint32_t out[1];
+    combineLit(tables.highlight, texels, light, out, 1);
+    EXPECT_EQ(out[0], static_cast<std::uint32_t>(tables.highlight.at(0x40, 0)) << 16 | 0xFFu << 8 |
+                          tables.highlight.at(255, 0x80));
+    EXPECT_EQ(tables.highlight.at(0x40, 0), 0);
+    EXPECT_EQ(tables.highlight.at(255, 0x80), 204);  // trunc(128 + 76.5)
+}
+
+}  // namespace
+}  // namespace veldrin
