@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/data_file.h"
+#include "app/frame_log.h"
 #include "app/part_table.h"
 #include "music/music_playback.h"
 #include "platform/capture_display.h"
@@ -90,15 +91,25 @@ int main(int argc, char** argv) {
     services.playSong = [&music](const std::string& song, int order) { music.playSong(song, order); };
     ShowRun show(settings, parts, services, *platform.display, *platform.ticks);
 
-    std::unique_ptr<RunLimit> limit;
-    if (commandLine.durationMs) {
-        limit = std::make_unique<RunLimit>(*platform.ticks, *commandLine.durationMs);
-        show.presenter().addObserver(limit.get());
+    FrameLog frameLog;
+    if (!commandLine.frameLog.empty()) {
+        if (!frameLog.open(commandLine.frameLog)) {
+            std::fprintf(stderr, "veldrin: cannot write %s\n", commandLine.frameLog.c_str());
+            return kFatalExitCode;
+        }
+        show.presenter().addObserver(&frameLog);
     }
     BenchRecorder bench;
     if (commandLine.bench) {
         show.presenter().addObserver(&bench);
         show.onPartStart = [&](int part) { bench.partStarted(part, parts[part - 1].name); };
+    }
+
+    // Last, so that the frame that ends the run is still logged and timed.
+    std::unique_ptr<RunLimit> limit;
+    if (commandLine.durationMs) {
+        limit = std::make_unique<RunLimit>(*platform.ticks, *commandLine.durationMs);
+        show.presenter().addObserver(limit.get());
     }
 
     int exitCode = show.run();

@@ -150,6 +150,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (number(n)) {
                 result.durationMs = n;
             }
+        } else if (argument == "--frame-log") {
+            value(result.frameLog);
         } else if (argument == "--capture") {
             if (value(result.captureDirectory)) {
                 settings.headless = true;
@@ -232,6 +234,7 @@ Options:
   --duration MS           end the show at the first frame after MS milliseconds
   --capture DIR           headless; every frame as DIR/frame-NNNNNN.png, the music as DIR/audio.wav
   --capture-video FILE    headless; frames and music into a video file through ffmpeg
+  --frame-log FILE        one line per presented frame: its number and the CRC-32 of the frame
   --bench                 headless timedemo of every part; prints a table
   --bench-json FILE       the benchmark's figures as JSON too
   --pixel-format NAME     screen format: argb8888 (default), abgr8888, rgb24, bgr24, rgb565, bgr565, argb1555

@@ -15,6 +15,7 @@ struct CommandLine {
     bool resolutionGiven = false;
     std::uint32_t framesPerSecond = 0;  // 0: the real clock
     std::optional<std::uint32_t> durationMs;
+    std::string frameLog;  // one line per presented frame: number and CRC-32 (golden runs)
     std::string captureDirectory;
     std::string captureVideo;
     bool bench = false;

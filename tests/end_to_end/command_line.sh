@@ -1,0 +1,33 @@
+# The veldrin command line: help, version, usage errors, exit codes of a headless run.
+source "$(dirname "$0")/common.sh"
+
+expect_exit 0 "$VELDRIN" --help
+expect_in "--resolution WxH" "$scratch/out"
+expect_exit 0 "$VELDRIN" --version
+expect_in "veldrin " "$scratch/out"
+
+for bad in "--bogus" "--resolution 1024x768" "--start-part 9" "--fps 0"; do
+  # shellcheck disable=SC2086
+  expect_exit 2 "$VELDRIN" $bad
+  expect_in "usage: veldrin" "$scratch/err"
+done
+
+expect_exit 255 "$VELDRIN" --headless --data "$scratch/missing.dat"
+expect_in "ERROR: Error reading datafile" "$scratch/err"
+
+head -c 3000000 "$VELDRIN_DAT" > "$scratch/damaged.dat"
+printf '\x00\x00\x00\x00' | dd of="$scratch/damaged.dat" bs=1 seek=2068400 conv=notrunc status=none
+expect_exit 255 "$VELDRIN" --headless --start-part 3 --data "$scratch/damaged.dat"
+expect_in "ERROR: Corrupt data file" "$scratch/err"
+
+expect_exit 0 "$VELDRIN" --headless --resolution 800x600 --duration 100 --data "$VELDRIN_DAT"
+
+expect_exit 255 "$VELDRIN" --headless --pixel-format argb1555 --data "$VELDRIN_DAT"
+expect_in "ERROR: Video set-up failed" "$scratch/err"
+
+# The timedemo runs every built part and reports it.
+expect_exit 0 "$VELDRIN" --bench --resolution 320x240 --bench-json "$scratch/bench.json" --data "$VELDRIN_DAT"
+expect_in "still picture" "$scratch/out"
+expect_in '"median_ms"' "$scratch/bench.json"
+
+finish
