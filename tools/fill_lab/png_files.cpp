@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include "platform/png_file.h"
+
 namespace veldrin::tools {
 namespace {
 
@@ -71,20 +73,8 @@ bool readHeightMap(const std::string& path, std::vector<std::uint8_t>& heights, 
 
 bool writeRgbPng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
                  std::int32_t height, std::string& error) {
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> rgb(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
-        error = "cannot write PNG " + path + ": " + image.message;
+    if (!platform::writePng(path, pixels, width, height, width * 4)) {
+        error = "cannot write PNG " + path;
         return false;
     }
     return true;
