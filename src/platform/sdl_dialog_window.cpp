@@ -77,7 +77,8 @@ bool SdlDialogWindow::startVideo(std::string& error) {
             state_->videoStarted = true;
             return true;
         }
-        error = std::string("no display to show it on (video driver ") + (driver != nullptr ? driver : "none") + ")";
+        error = std::string("no display to show it on (video driver ") +
+                (driver != nullptr ? driver : "none") + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     return false;

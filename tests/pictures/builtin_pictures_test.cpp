@@ -1,18 +1,15 @@
 // The built-in pictures as compiled in: their TGA format, the dialog's picture memory, and that
-// `veldrin-data pictures` writes the very same bytes.
+// the generators paint the very same bytes again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
 #include "app/embedded_pictures.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/image_decoder.h"
+#include "tools/content/builtin_pictures.h"
 
 namespace veldrin {
 namespace {
@@ -123,19 +120,15 @@ TEST(DialogPictureMemory, TheTopRowOnScreenKeepsTheGreyFillAndTheFirstRowComesNe
     }
 }
 
-// Run by the pictures_command test after `veldrin-data pictures DIR`, with DIR in
-// VELDRIN_PICTURES_DIR: the files are the compiled-in bytes, painted again by the tool.
-TEST(BuiltinPictures, VeldrinDataWritesTheCompiledInBytes) {
-    const char* folder = std::getenv("VELDRIN_PICTURES_DIR");
-    if (folder == nullptr) {
-        GTEST_SKIP() << "run through the pictures_command test";
-    }
-    for (auto [name, bytes] : {std::pair{"dialog.tga", embeddedDialogPicture()},
-                               std::pair{"hidden.tga", embeddedHiddenPicture()}}) {
-        std::ifstream in(std::filesystem::path(folder) / name, std::ios::binary);
-        const Bytes written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_TRUE(std::equal(written.begin(), written.end(), bytes.begin(), bytes.end())) << name;
-    }
+// The generators paint the same bytes again: what `veldrin-data pictures` writes (their output)
+// is what the build compiled in, and the painting does not depend on the run.
+TEST(BuiltinPictures, TheGeneratorsPaintTheCompiledInBytesAgain) {
+    const Bytes dialog = tools::buildDialogPicture();
+    const Bytes hidden = tools::buildHiddenPicture();
+    const auto embeddedDialog = embeddedDialogPicture();
+    const auto embeddedHidden = embeddedHiddenPicture();
+    EXPECT_TRUE(std::equal(dialog.begin(), dialog.end(), embeddedDialog.begin(), embeddedDialog.end()));
+    EXPECT_TRUE(std::equal(hidden.begin(), hidden.end(), embeddedHidden.begin(), embeddedHidden.end()));
 }
 
 }  // namespace

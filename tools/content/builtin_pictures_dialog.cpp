@@ -287,13 +287,18 @@ Hit scene(Vec3 p) {
         }
         take(hit, ring(p, {0.0, kWallHeight, 0.0}, {0.0, 1.0, 0.0}, kHallRadius - 0.12, 0.26), kCopper);
         take(hit, ring(p, {0.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, kHallRadius - 0.05, 0.22), kPilaster);
-    } else if (q.y > 0.0) {
-        const double angle = angleOf(p.z, p.x);
-        double u = 0.0;
-        double v = 0.0;
-        sectorLocal(p, angle, 0.0, u, v);
-        const double rib = std::max(std::fabs(length2(u, q.y) - kHallRadius) - 0.16, std::fabs(v) - 0.11);
-        take(hit, std::max(rib, -slit), kCopper);
+    } else {
+        // Away from the wall its pilasters and rings are no nearer than this: the step must
+        // not carry a sample past them.
+        hit.distance = std::min(hit.distance, (kHallRadius - 0.8) - radius);
+        if (q.y > 0.0) {
+            const double angle = angleOf(p.z, p.x);
+            double u = 0.0;
+            double v = 0.0;
+            sectorLocal(p, angle, 0.0, u, v);
+            const double rib = std::max(std::fabs(length2(u, q.y) - kHallRadius) - 0.16, std::fabs(v) - 0.11);
+            take(hit, std::max(rib, -slit), kCopper);
+        }
     }
     take(hit, std::max(shell, -slit), shellMaterial);
 
@@ -340,15 +345,22 @@ bool march(Vec3 origin, Vec3 direction, double& t, Hit& hit) {
     return false;
 }
 
+// Penumbra from the closest miss along the ray. The closest approach between two samples is
+// estimated from both distances (not just the sample's own), which keeps the penumbra from
+// breaking into bands where the ray passes an edge at a shallow angle.
 double softShadow(Vec3 origin, Vec3 direction, double maxDistance, double sharpness) {
     double light = 1.0;
-    double t = 0.03;
-    for (int step = 0; step < 36 && t < maxDistance; ++step) {
+    double t = 0.06;
+    double previous = 1e20;
+    for (int step = 0; step < 40 && t < maxDistance; ++step) {
         const double d = scene(origin + direction * t).distance;
         if (d < 0.0005) {
             return 0.0;
         }
-        light = std::min(light, sharpness * d / t);
+        const double y = d * d / (2.0 * previous);
+        const double across = std::sqrt(std::max(d * d - y * y, 0.0));
+        light = std::min(light, sharpness * across / std::max(t - y, 1e-4));
+        previous = d;
         t += std::clamp(d, 0.03, 0.7);
     }
     return clamp01(light);
@@ -410,9 +422,9 @@ Vec3 skyThroughSlit(Vec3 direction) {
     const auto cy = static_cast<std::int32_t>(std::floor(direction.y * scale));
     const auto cz = static_cast<std::int32_t>(std::floor(direction.z * scale));
     const double chance = hashUnit(cx, cy, cz, 71);
-    if (chance > 0.93) {
-        const double brightness = (chance - 0.93) / 0.07;
-        sky = sky + Vec3{0.7, 0.8, 1.0} * (0.6 + 2.2 * brightness * brightness);
+    if (chance > 0.985) {
+        const double brightness = (chance - 0.985) / 0.015;
+        sky = sky + Vec3{0.7, 0.8, 1.0} * (0.3 + 1.6 * brightness * brightness);
     }
     const double haze = fbm3(direction.x * 6.0, direction.y * 6.0, direction.z * 6.0, 4, 5);
     return sky + Vec3{0.05, 0.07, 0.11} * smoothstep(0.45, 0.8, haze);
@@ -426,7 +438,7 @@ struct Surface {
 };
 
 Vec3 copperColour(Vec3 p, double drip) {
-    const double patina = smoothstep(0.48, 0.72, fbm3(p.x * 0.9, p.y * 0.9, p.z * 0.9, 3, 11) + drip);
+    const double patina = smoothstep(0.42, 0.66, fbm3(p.x * 0.9, p.y * 0.9, p.z * 0.9, 3, 11) + drip);
     const Vec3 copper =
         mix(Vec3{0.50, 0.25, 0.14}, Vec3{0.70, 0.40, 0.23}, valueNoise3(p.x * 4, p.y * 4, p.z * 4, 3));
     const Vec3 verdigris =
@@ -438,27 +450,29 @@ Surface surfaceAt(Vec3 p, int material) {
     switch (material) {
         case kStone:
         case kPilaster: {
-            // Courses of blocks along the curved wall.
+            // Courses of blocks along the curved wall; a pilaster is a stack of whole stones,
+            // one per course.
             const double along = angleOf(p.z, p.x) * kHallRadius;
             const double course = std::floor(p.y / 0.62);
             const double offset = std::fmod(course, 2.0) * 0.6;
-            const double block = std::floor((along + offset) / 1.2);
+            const bool wall = material == kStone;
+            const double block = wall ? std::floor((along + offset) / 1.2) : 0.0;
             const double fy = p.y / 0.62 - course;
             const double fx = (along + offset) / 1.2 - block;
-            const double mortar = material == kStone
-                                      ? std::min(smoothstep(0.0, 0.05, fy) * smoothstep(1.0, 0.95, fy),
-                                                 smoothstep(0.0, 0.025, fx) * smoothstep(1.0, 0.975, fx))
-                                      : 1.0;
-            const double tint =
-                hashUnit(static_cast<std::int32_t>(block), static_cast<std::int32_t>(course), 0, 17);
+            const double bedJoint = smoothstep(0.0, 0.05, fy) * smoothstep(1.0, 0.95, fy);
+            const double mortar =
+                wall ? std::min(bedJoint, smoothstep(0.0, 0.025, fx) * smoothstep(1.0, 0.975, fx))
+                     : 0.4 + 0.6 * bedJoint;
+            const double tint = hashUnit(static_cast<std::int32_t>(block), static_cast<std::int32_t>(course),
+                                         wall ? 0 : 1, 17);
             const double grain = fbm3(p.x * 3.0, p.y * 3.0, p.z * 3.0, 4, 21);
             Vec3 stone = mix(Vec3{0.17, 0.21, 0.25}, Vec3{0.27, 0.31, 0.34}, 0.35 * tint + 0.65 * grain);
             if (material == kPilaster) {
                 stone = stone * 1.12;
             }
             // Damp streaks run down from the dome.
-            const double damp = smoothstep(0.55, 0.8, fbm2(along * 1.3, p.y * 0.18, 3, 31));
-            stone = mix(stone, Vec3{0.12, 0.22, 0.22}, damp * 0.6);
+            const double damp = smoothstep(0.5, 0.85, fbm2(along * 0.5, p.y * 0.1, 3, 31));
+            stone = mix(stone, Vec3{0.13, 0.21, 0.22}, damp * 0.45);
             return {stone * (0.45 + 0.55 * mortar), 0.08, 12.0, {}};
         }
         case kDome: {
@@ -517,7 +531,7 @@ Vec3 lampLight(Vec3 p, Vec3 n, Vec3 view, const Surface& s, Vec3 lamp, Vec3 colo
     if (diffuse <= 0.0) {
         return {};
     }
-    const double shadow = shadows ? softShadow(p + n * 0.004, l, distance - 0.3, 10.0) : 1.0;
+    const double shadow = shadows ? softShadow(p + n * 0.015, l, distance - 0.5, 10.0) : 1.0;
     if (shadow <= 0.0) {
         return {};
     }
@@ -548,7 +562,7 @@ Vec3 shade(Vec3 origin, Vec3 direction, double* depthOut = nullptr) {
         colour = colour + lampLight(p, n, direction, s, kBackLamp, kBackLampColour, 5.0, true);
         const double moon = dot(n, kMoonDirection);
         if (moon > 0.0 && throughSlit(p)) {
-            const double shadow = softShadow(p + n * 0.004, kMoonDirection, 14.0, 24.0);
+            const double shadow = softShadow(p + n * 0.015, kMoonDirection, 14.0, 24.0);
             if (shadow > 0.0) {
                 const Vec3 h = normalize(kMoonDirection - direction);
                 const double highlight = powD(std::max(dot(n, h), 0.0), s.shininess) * s.specular;
