@@ -33,19 +33,6 @@ double reduceToQuadrant(double x, std::int64_t& quadrant) {
     return x - k * kHalfPi;
 }
 
-// atan on |t| <= 1 through two half-angle steps, then the series.
-double atanUnit(double t) {
-    for (int i = 0; i < 2; ++i) {
-        t = t / (1.0 + std::sqrt(1.0 + t * t));
-    }
-    const double t2 = t * t;
-    double sum = 0.0;
-    for (int n = 19; n >= 1; n -= 2) {
-        sum = 1.0 / n - t2 * sum;
-    }
-    return 4.0 * t * sum;
-}
-
 double fade(double t) {
     return t * t * t * (t * (t * 6.0 - 15.0) + 10.0);
 }
@@ -109,19 +96,6 @@ double powD(double base, double exponent) {
         return 0.0;
     }
     return expD(exponent * logD(base));
-}
-
-double atan2D(double y, double x) {
-    if (x == 0.0 && y == 0.0) {
-        return 0.0;
-    }
-    const double ax = std::fabs(x);
-    const double ay = std::fabs(y);
-    double angle = ay <= ax ? atanUnit(ay / ax) : kHalfPi - atanUnit(ax / ay);
-    if (x < 0.0) {
-        angle = kPi - angle;
-    }
-    return y < 0.0 ? -angle : angle;
 }
 
 std::uint32_t hash3(std::int32_t x, std::int32_t y, std::int32_t z, std::uint32_t seed) {

@@ -18,7 +18,6 @@ double cosD(double x);
 double expD(double x);
 double logD(double x);                      // x > 0; 0 and below give a large negative number
 double powD(double base, double exponent);  // base > 0; 0 and below give 0
-double atan2D(double y, double x);
 
 inline double clamp01(double x) {
     return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x);
@@ -80,22 +79,5 @@ double valueNoise2(double x, double y, std::uint32_t seed);
 double valueNoise3(double x, double y, double z, std::uint32_t seed);
 double fbm2(double x, double y, int octaves, std::uint32_t seed);
 double fbm3(double x, double y, double z, int octaves, std::uint32_t seed);
-
-// A small fixed-seed generator for scattering things (stars, dust, rivets).
-class Random {
-public:
-    explicit Random(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t next() {
-        // xorshift32: full period over the non-zero states.
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    double unit() { return (next() >> 8) * (1.0 / 16777216.0); }
-
-private:
-    std::uint32_t state_;
-};
 
 }  // namespace veldrin::tools::paint
