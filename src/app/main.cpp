@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
     }
 
     ShowSettings& settings = commandLine.settings;
+    // Without a display to show it on, the dialog is skipped and its defaults are used.
+    if (settings.useSetupDialog && !platform::displayAvailable()) {
+        settings.useSetupDialog = false;
+    }
     if (settings.dataFile.empty()) {
         settings.dataFile = findDataFile(".", VELDRIN_DEFAULT_DATA_FILE);
     }

@@ -1,0 +1,132 @@
+// The setup dialog: the resolution and window choice over the dialog's picture, before the show.
+//
+// SetupDialog is the dialog itself (its controls, what keys and clicks do to them, how it
+// looks), independent of any window; runSetupDialog shows it in a platform dialog window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_window.h"
+#include "shell/bitmap_font.h"
+#include "shell/show_sequence.h"
+
+namespace veldrin {
+
+// The dialog's template is laid out in dialog units; with the dialog font's base units (6 by
+// 13 pixels) one unit is 6/4 pixel across and 13/8 pixel down, rounded to the nearest pixel.
+struct DialogRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+};
+
+constexpr int dialogUnitsToPixelsX(int units) {
+    return (units * 6 + 2) / 4;
+}
+constexpr int dialogUnitsToPixelsY(int units) {
+    return (units * 13 + 4) / 8;
+}
+constexpr DialogRect dialogUnitRect(int x, int y, int width, int height) {
+    return {dialogUnitsToPixelsX(x), dialogUnitsToPixelsY(y), dialogUnitsToPixelsX(width),
+            dialogUnitsToPixelsY(height)};
+}
+
+// The dialog: 341 x 276 units, the picture at its top left.
+inline constexpr int kSetupDialogWidth = dialogUnitsToPixelsX(341);
+inline constexpr int kSetupDialogHeight = dialogUnitsToPixelsY(276);
+inline constexpr int kSetupPictureWidth = 512;
+inline constexpr int kSetupPictureHeight = 384;
+inline constexpr std::uint8_t kSetupPictureFill = 0x3F;  // what the picture area shows where no picture is
+
+inline constexpr DialogRect kDemoButtonRect = dialogUnitRect(103, 257, 50, 14);
+inline constexpr DialogRect kDieButtonRect = dialogUnitRect(187, 257, 50, 14);
+inline constexpr DialogRect kResolutionComboRect = dialogUnitRect(106, 241, 66, 66);  // with its list dropped
+inline constexpr DialogRect kWindowedBoxRect = dialogUnitRect(181, 243, 49, 10);
+inline constexpr DialogRect kResolutionLabelRect = dialogUnitRect(67, 243, 34, 8);
+
+struct ResolutionEntry {
+    const char* text;
+    int width;
+    int height;
+};
+
+// The resolution list, in its order.
+inline constexpr ResolutionEntry kResolutionEntries[] = {
+    {"320x240", 320, 240}, {"400x300", 400, 300}, {"512x384", 512, 384},
+    {"640x480", 640, 480}, {"800x600", 800, 600},
+};
+inline constexpr int kResolutionCount = 5;
+inline constexpr int kDefaultResolution = 3;  // "640x480"
+
+// The controls that take the keyboard, in the template's order, which is the Tab order.
+enum class DialogControl : std::uint8_t { kDemo, kDie, kResolution, kWindowed };
+inline constexpr int kDialogControlCount = 4;
+
+enum class DialogOutcome : std::uint8_t { kOpen, kDemo, kDie };
+
+class SetupDialog {
+public:
+    // pictureMemory: the picture as a 24-bit bitmap, 512 x 384, bottom row first (3 bytes per
+    // pixel: blue, green, red); empty when there is none, and the area stays grey.
+    explicit SetupDialog(std::vector<std::uint8_t> pictureMemory);
+
+    // Applies a key, click or close request; returns the outcome so far.
+    DialogOutcome handle(const platform::DialogEvent& event);
+
+    DialogOutcome outcome() const { return outcome_; }
+    // The choice "Demo" makes: the selected size and whether "Windowed" is ticked.
+    VideoChoice choice() const;
+
+    int selection() const { return selection_; }
+    bool windowedTicked() const { return windowed_; }
+    DialogControl focus() const { return focus_; }
+    bool listOpen() const { return listOpen_; }
+    int highlighted() const { return highlighted_; }
+    // Where the dropped list is, and its rows.
+    static DialogRect listRect();
+    static DialogRect listEntryRect(int index);
+    static DialogRect comboFieldRect();
+
+    // Draws the whole dialog (kSetupDialogWidth x kSetupDialogHeight).
+    void render(RgbCanvas& canvas) const;
+
+private:
+    void press(DialogControl control);
+    void moveFocus(int step);
+    void openList();
+    void closeList(bool takeHighlighted);
+    void onKey(platform::DialogKey key, bool shift);
+    void onClick(int x, int y);
+
+    void drawPicture(RgbCanvas& canvas) const;
+    void drawPanel(RgbCanvas& canvas) const;
+    void drawButton(RgbCanvas& canvas, const DialogRect& rect, const char* text, bool isDefault,
+                    bool focused) const;
+    void drawCombo(RgbCanvas& canvas) const;
+    void drawList(RgbCanvas& canvas) const;
+    void drawCheckBox(RgbCanvas& canvas) const;
+
+    std::vector<std::uint8_t> picture_;
+    int selection_ = kDefaultResolution;
+    bool windowed_ = false;
+    DialogControl focus_ = DialogControl::kDemo;
+    bool listOpen_ = false;
+    int highlighted_ = kDefaultResolution;
+    DialogOutcome outcome_ = DialogOutcome::kOpen;
+};
+
+enum class SetupDialogResult : std::uint8_t {
+    kDemo,         // choice holds the size and window mode
+    kDie,          // "Die", Escape, or the window was closed
+    kUnavailable,  // the window could not be opened (error says why); choice is unchanged
+};
+
+// Shows the dialog in the window and runs it until "Demo" or "Die", then closes the window.
+SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
+                                 VideoChoice& choice, std::string& error);
+
+}  // namespace veldrin

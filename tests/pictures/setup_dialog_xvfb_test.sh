@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The setup dialog in a real X server (Xvfb): it appears, centred, with our picture under a grey
+# top row; Enter starts the show at 640x480; keys choose another size and a window; Escape in the
+# dialog ends with exit code 255 before any show window exists.
+# usage: setup_dialog_xvfb_test.sh VELDRIN [SCREENSHOT_FOLDER]
+set -euo pipefail
+veldrin=$1
+shots=${2:-}
+for tool in xvfb-run xdotool import convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+# In a sanitizer build the X server's OpenGL driver, which SDL loads and unloads, leaves
+# allocations that the leak checker reports against unknown code; the unit tests check our own.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Runs inside the X server: one case per call. $1 = keys before Enter ("" for none, "Escape" to
+# leave), $2 = the show window's expected size ("" when no show window may appear).
+cat >"$work/case.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+veldrin=$1 keys=$2 expected_size=$3 shot=$4 log=$5
+fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
+window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
+
+# Music off (no sound device here); the show ends through Escape, not through time.
+"$veldrin" --no-music >"$log" 2>&1 &
+pid=$!
+
+dialog=""
+for _ in $(seq 1 300); do
+  dialog=$(xdotool search --onlyvisible --name '^Veldrin$' 2>/dev/null | head -1 || true)
+  [ -n "$dialog" ] && [ "$(window_size "$dialog")" = "512x449" ] && break
+  dialog=""
+  kill -0 "$pid" 2>/dev/null || fail "veldrin ended before its dialog appeared: $(cat "$log")"
+  sleep 0.1
+done
+[ -n "$dialog" ] || fail "no dialog window"
+# The dialog is centred on the 1024x768 screen at (256, 159): its top row is the grey fill,
+# the row below it is the picture. It may take a moment to be drawn after the window maps.
+top=""
+for _ in $(seq 1 100); do
+  import -window root "$shot"
+  top=$(convert "$shot" -format '%[pixel:p{300,159}]' info:)
+  case "$top" in "srgb(63,63,63)" | "grey25" | "gray(63)") break ;; esac
+  sleep 0.2
+done
+case "$top" in "srgb(63,63,63)" | "grey25" | "gray(63)") ;; *) fail "dialog's top row is $top" ;; esac
+below=$(convert "$shot" -format '%[pixel:p{300,161}]' info:)
+[ "$below" != "$top" ] || fail "no picture under the top row"
+
+# The keys go to the dialog: the pointer over it and the input focus on it.
+dialog=$(xdotool search --onlyvisible --name '^Veldrin$' 2>/dev/null | head -1 || true)
+[ -n "$dialog" ] || fail "the dialog went away"
+xdotool mousemove 512 300
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+if [ "$keys" = "Escape" ]; then
+  xdotool key Escape
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 255 ] || fail "Escape in the dialog ended with $status"
+  grep -q . "$log" && fail "unexpected output: $(cat "$log")"
+  exit 0
+fi
+for k in $keys; do xdotool key "$k"; sleep 0.05; done
+xdotool key Return
+
+# The show's window: named like the dialog, but of the show's size. SDL may replace the window
+# once while it sets up its renderer, so look again after it has settled.
+show_window() {
+  for w in $(xdotool search --onlyvisible --name '^Veldrin$' 2>/dev/null || true); do
+    size=$(window_size "$w" || true)
+    if [ -n "$size" ] && [ "$size" != "512x449" ]; then
+      echo "$w $size"
+      return
+    fi
+  done
+}
+found=""
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || fail "the show ended early: $(cat "$log")"
+  found=$(show_window)
+  [ -n "$found" ] && break
+  sleep 0.1
+done
+[ -n "$found" ] || fail "no show window after Enter"
+sleep 1
+found=$(show_window)
+[ -n "$found" ] || fail "the show's window went away"
+show=${found% *}
+size=${found#* }
+[ "$size" = "$expected_size" ] || fail "the show's window is $size, not $expected_size"
+import -window root "${shot%.png}-show.png"
+xdotool windowfocus --sync "$show" 2>/dev/null || true
+xdotool key Escape
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "Escape in the show ended with $status: $(cat "$log")"
+INNER
+chmod +x "$work/case.sh"
+
+run_case() {
+  xvfb-run -a -s "-screen 0 1024x768x24" "$work/case.sh" "$veldrin" "$1" "$2" "$work/$3.png" "$work/$3.log"
+  if [ -n "$shots" ]; then
+    mkdir -p "$shots"
+    cp "$work/$3"*.png "$shots/"
+  fi
+}
+
+# Without a window manager a full-screen request leaves the window at the frame's size, so the
+# window tells the size the dialog chose in both modes.
+run_case "" "640x480" enter                          # Enter at once: the defaults
+run_case "Tab Tab Down Tab space" "800x600" windowed  # Demo, Die, the list one down, Windowed ticked
+run_case "Escape" "" escape
+echo "setup_dialog_under_xvfb: ok"
