@@ -15,10 +15,13 @@ inline constexpr std::uint32_t kRecordAlignment = 8;
 
 // Moves the arena's fill to the next record boundary, so that what a shared stream reader
 // allocates first (a TrackRef, a DeltaTrack) lands aligned.
-inline void alignArenaFill(Arena& arena) { arenaAllocAligned(arena, 0, kRecordAlignment); }
+inline void alignArenaFill(Arena& arena) {
+    arenaAllocAligned(arena, 0, kRecordAlignment);
+}
 
 // Not zeroed: for buffers the loader fills completely.
-inline std::uint8_t* arenaBytes(Arena& arena, std::uint32_t bytes, std::uint32_t alignment = kRecordAlignment) {
+inline std::uint8_t* arenaBytes(Arena& arena, std::uint32_t bytes,
+                                std::uint32_t alignment = kRecordAlignment) {
     return static_cast<std::uint8_t*>(arenaAllocAligned(arena, bytes, alignment));
 }
 

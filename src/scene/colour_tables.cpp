@@ -10,7 +10,8 @@ void buildColourTables(ColourTables& tables, const std::uint8_t* palette, const 
         for (std::uint32_t index = 0; index < 256; ++index) {
             std::uint32_t packed = 0;
             for (int channel = 0; channel < 3; ++channel) {
-                const std::uint32_t c = std::min<std::uint32_t>(255, (palette[index * 3 + channel] * shadeLevel) >> 6);
+                const std::uint32_t c =
+                    std::min<std::uint32_t>(255, (palette[index * 3 + channel] * shadeLevel) >> 6);
                 packed |= c << (16 - 8 * channel);
             }
             tables.shade[ColourTables::indexOf(shadeLevel, index)] = packed;

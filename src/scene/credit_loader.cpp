@@ -120,7 +120,8 @@ CreditState* loadCredits(ShowContext& context) {
         CreditSprite& sprite = credits->sprites[i];
         sprite.width = stream.readI32();
         sprite.height = stream.readI32();
-        if (sprite.width < 0 || sprite.height < 0 || std::int64_t{sprite.width} * sprite.height > scratchBytes) {
+        if (sprite.width < 0 || sprite.height < 0 ||
+            std::int64_t{sprite.width} * sprite.height > scratchBytes) {
             corrupt("image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height, scratchBytes);
         }
         const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);

@@ -6,7 +6,7 @@
 namespace veldrin {
 namespace {
 
-constexpr std::int32_t kOne = 256;  // 8.8
+constexpr std::int32_t kOne = 256;          // 8.8
 constexpr std::int32_t kSpeedScale = 1024;  // dissolve level change per ms is speed / 1024
 
 std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
@@ -19,7 +19,7 @@ std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
 
 // Draws the frame rows of one credit screen at picture column x (8.8).
 class CreditFrame {
-public:
+  public:
     CreditFrame(const CreditState& credits, FrameSurface& surface, std::int32_t x)
         : credits_(credits), surface_(surface), x_(x) {}
 
@@ -43,7 +43,8 @@ public:
         std::uint32_t* out = surface_.row(frameRow_);
         const std::uint8_t* picture = pictureRowBytes();
         const std::int32_t width = surface_.width;
-        const std::int32_t left = std::clamp<std::int64_t>(std::int64_t{sprite.x} * kOne / credits_.colStep, 0, width);
+        const std::int32_t left =
+            std::clamp<std::int64_t>(std::int64_t{sprite.x} * kOne / credits_.colStep, 0, width);
         const std::int32_t middle =
             std::clamp<std::int64_t>(std::int64_t{sprite.width} * kOne / credits_.colStep, 0, width - left);
         const std::uint8_t* imageRow = image + ((r_ >> 8) - sprite.y) * sprite.width;
@@ -64,7 +65,7 @@ public:
         advance();
     }
 
-private:
+  private:
     const std::uint8_t* pictureRowBytes() const {
         return credits_.picture + (r_ >> 8) * credits_.pictureWidth;
     }
@@ -80,8 +81,8 @@ private:
     std::int32_t frameRow_ = 0;
 };
 
-void drawCreditFrame(const CreditState& credits, const CreditScreen& screen, FrameSurface& surface, std::int32_t t,
-                     std::uint8_t* scratch) {
+void drawCreditFrame(const CreditState& credits, const CreditScreen& screen, FrameSurface& surface,
+                     std::int32_t t, std::uint8_t* scratch) {
     // The window's scroll position: never past the picture's last 320 columns (nor before its first),
     // on a whole frame column.
     std::int64_t x = ((std::int64_t{t} * credits.scrollSpeed) >> 2) + std::int64_t{screen.scrollStart} * kOne;
@@ -99,7 +100,8 @@ void drawCreditFrame(const CreditState& credits, const CreditScreen& screen, Fra
             sprite->base + floorDivide((std::int64_t{sprite->start} - t) * sprite->speed, kSpeedScale);
         const std::uint8_t* image = sprite->pixels;
         if (level > kOne) {
-            buildDissolveImage(*sprite, static_cast<std::int32_t>(std::min<std::int64_t>(level, INT32_MAX)), scratch);
+            buildDissolveImage(*sprite, static_cast<std::int32_t>(std::min<std::int64_t>(level, INT32_MAX)),
+                               scratch);
             image = scratch;
         }
         while (frame.rowsLeft() && frame.pictureRow() < (std::int64_t{sprite->y} + sprite->height) * kOne) {

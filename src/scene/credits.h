@@ -31,7 +31,7 @@ struct CreditSprite {
 };
 
 struct CreditScreen {
-    std::int32_t scrollStart;  // picture column where the window starts
+    std::int32_t scrollStart;     // picture column where the window starts
     const CreditSprite* spriteA;  // drawn first; lies above spriteB
     const CreditSprite* spriteB;
 };

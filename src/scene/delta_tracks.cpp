@@ -8,7 +8,9 @@ namespace veldrin {
 namespace {
 
 // A key is one exponent byte, one mantissa byte per component, then its 4-byte end time.
-std::uint64_t keyBytes(std::uint32_t components) { return std::uint64_t{components} + 5; }
+std::uint64_t keyBytes(std::uint32_t components) {
+    return std::uint64_t{components} + 5;
+}
 
 }  // namespace
 

@@ -25,7 +25,9 @@ constexpr float kRayStepLength = 512.0f;  // 8.8: two pixels per step
 constexpr std::uint8_t kRayStamp[4][4] = {{1, 2, 2, 1}, {3, 5, 5, 2}, {3, 6, 6, 2}, {1, 2, 2, 1}};
 
 // Integer part of an 8.8 position read as a signed byte.
-int signedWhole(std::int32_t position) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(position >> 8)); }
+int signedWhole(std::int32_t position) {
+    return static_cast<std::int8_t>(static_cast<std::uint8_t>(position >> 8));
+}
 
 }  // namespace
 

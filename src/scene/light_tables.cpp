@@ -59,7 +59,8 @@ void buildAnimatedPattern(std::uint8_t* frames) {
             for (std::int32_t b = 0; b < 256; ++b) {
                 const float s = std::fabs(t0[b] + t1[a] + t2[a + b] + t3[b + 255 - a]);
                 const float m = std::min(1.0f, t4[a] * t4[b]);
-                frame[a * 256 + b] = static_cast<std::uint8_t>(std::min(kAnimatedMax, ceilToInt(s * m * kAnimatedScale)));
+                frame[a * 256 + b] =
+                    static_cast<std::uint8_t>(std::min(kAnimatedMax, ceilToInt(s * m * kAnimatedScale)));
             }
         }
     }

@@ -15,7 +15,9 @@ constexpr float kNearPlane = 1.0f;
 
 enum class XBoundary { kLeft, kRight };
 
-bool insideX(float sx, XBoundary side, float b) { return side == XBoundary::kLeft ? sx >= b : sx < b; }
+bool insideX(float sx, XBoundary side, float b) {
+    return side == XBoundary::kLeft ? sx >= b : sx < b;
+}
 
 // One pass of the screen-x clip against boundary b.
 template <bool kPerspective>
@@ -95,8 +97,8 @@ void projectCellPolygon(const SceneState& scene, const VisitEntry& entry, const 
         const float t = (1.0f - c0.z) / (c1.z - c0.z);
         const float x = c0.x + (c1.x - c0.x) * t;
         const float y = c0.y + (c1.y - c0.y) * t;
-        out.push(ClipVertex{(x + 1.0f) * cx, (1.0f - y) * cy, 1.0f,
-                            {k0.u + (k1.u - k0.u) * t, k0.v + (k1.v - k0.v) * t}});
+        out.push(ClipVertex{
+            (x + 1.0f) * cx, (1.0f - y) * cy, 1.0f, {k0.u + (k1.u - k0.u) * t, k0.v + (k1.v - k0.v) * t}});
     }
 }
 

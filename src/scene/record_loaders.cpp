@@ -33,7 +33,8 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
             break;
         }
         if (groupSize < 0 || groupSize > mesh.faceCount - facesRead) {
-            SceneReader::corrupt("mesh face group of %d faces after %d of %d", groupSize, facesRead, mesh.faceCount);
+            SceneReader::corrupt("mesh face group of %d faces after %d of %d", groupSize, facesRead,
+                                 mesh.faceCount);
         }
         const Material* material = &scene.materials[reader.readIndex(scene.materialCount, "mesh material")];
         for (std::int32_t i = 0; i < groupSize; ++i) {

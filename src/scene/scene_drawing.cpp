@@ -32,7 +32,8 @@ bool faceCorners(const MeshFace& face, const MeshObject& node, ClipPolygon& out)
 }
 
 template <bool kPerspective>
-void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id, std::int32_t shade) {
+void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+              std::int32_t shade) {
     face.drawnId = id;
     scene.drawnFlag = -1;
     ClipPolygon corners;
@@ -134,7 +135,8 @@ std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstI
         return 1;
     }
     for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
-        const float depth = view.zMax - static_cast<float>(2 * (kDepthBuckets - 1 - b) + 1) * (view.zMax - view.zMin) / 32.0f;
+        const float depth =
+            view.zMax - static_cast<float>(2 * (kDepthBuckets - 1 - b) + 1) * (view.zMax - view.zMin) / 32.0f;
         addDepthPair(*scene.depthList, depth, firstId + b);
     }
     for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
@@ -145,7 +147,8 @@ std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstI
     return kDepthBuckets;
 }
 
-void drawFaceAffine(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id, std::int32_t shade) {
+void drawFaceAffine(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+                    std::int32_t shade) {
     drawFace<false>(scene, face, node, id, shade);
 }
 

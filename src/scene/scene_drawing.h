@@ -16,7 +16,8 @@ void drawScene(SceneState& scene);
 void drawCellWalls(SceneState& scene, VisitEntry& entry, std::int32_t wallId);
 // Returns the number of ids the object used: 1, or 16 with depth buckets.
 std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstId);
-void drawFaceAffine(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id, std::int32_t shade);
+void drawFaceAffine(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+                    std::int32_t shade);
 void drawFacePerspective(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
                          std::int32_t shade);
 void drawLightVolume(SceneState& scene, MeshObject& root);

@@ -18,7 +18,9 @@ constexpr int kPerspectiveBlockShift = 4;
 constexpr std::int32_t kPerspectiveMinimum = 24;
 
 // The 16-bit texel index of 8.8 coordinates: row (v >> 8) mod 256, column (u >> 8) mod 256.
-inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) { return (v & 0xFF00) | ((u >> 8) & 0xFF); }
+inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) {
+    return (v & 0xFF00) | ((u >> 8) & 0xFF);
+}
 
 // The part of a row's span that lies inside the frame: first pixel written, pixels skipped at
 // the start, pixels written.
@@ -59,7 +61,8 @@ void drawTexels(SceneState& scene, std::int32_t y, std::int32_t xl, std::int32_t
 
 // (end - start) / 16 as an arithmetic shift of the wrapping difference, low 16 bits kept.
 std::uint32_t blockStep(std::int32_t start, std::int32_t end) {
-    const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
+    const auto difference =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
     return static_cast<std::uint32_t>(difference >> kPerspectiveBlockShift) & 0xFFFF;
 }
 
@@ -79,85 +82,90 @@ EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
 
 }  // namespace
 
-void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material, const ClipPolygon& polygon) {
-    walkEdges<2>(polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-        const std::int32_t xl = ceilToInt(left.x);
-        const std::int32_t count = ceilToInt(right.x) - xl;
-        if (count <= 0) {
-            return;
-        }
-        scene.drawnFlag = 0;
-        const float r = reciprocalOf(scene, count);
-        const auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
-        const auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
-        const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
-        const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
-        drawTexels(scene, y, xl, count, u, v, du, dv, pixelTemplate, material);
-    });
+void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+                const ClipPolygon& polygon) {
+    walkEdges<2>(
+        polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+            const std::int32_t xl = ceilToInt(left.x);
+            const std::int32_t count = ceilToInt(right.x) - xl;
+            if (count <= 0) {
+                return;
+            }
+            scene.drawnFlag = 0;
+            const float r = reciprocalOf(scene, count);
+            const auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
+            const auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
+            const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
+            const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+            drawTexels(scene, y, xl, count, u, v, du, dv, pixelTemplate, material);
+        });
 }
 
 void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon) {
-    walkEdges<0>(polygon, scene.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
-        const float xL = left.x;
-        const float xR = right.x;
-        std::int32_t x = ceilToInt(xL);
-        std::int32_t count = ceilToInt(xR) - x;
-        if (count <= 0) {
-            return;
-        }
-        const EdgePoint l = exactOnEdge(left, y);
-        const EdgePoint r = exactOnEdge(right, y);
-        std::int32_t u = ceilToInt(l.u);
-        std::int32_t v = ceilToInt(l.v);
-        while (count >= kPerspectiveMinimum) {
-            const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
-            const float s = (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
-            const std::int32_t uEnd = ceilToInt(l.u + s * (r.u - l.u));
-            const std::int32_t vEnd = ceilToInt(l.v + s * (r.v - l.v));
-            const std::uint32_t du = blockStep(u, uEnd);
-            const std::uint32_t dv = blockStep(v, vEnd);
-            drawTexels(scene, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
-                       du, dv, pixelTemplate, material);
-            u = uEnd;
-            v = vEnd;
-            x += kPerspectiveBlock;
-            count -= kPerspectiveBlock;
-        }
-        scene.drawnFlag = 0;
-        const float reciprocal = reciprocalOf(scene, count);
-        const auto du = static_cast<std::uint32_t>(ceilToInt((r.u - static_cast<float>(u)) * reciprocal));
-        const auto dv = static_cast<std::uint32_t>(ceilToInt((r.v - static_cast<float>(v)) * reciprocal));
-        drawTexels(scene, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du, dv,
-                   pixelTemplate, material);
-    });
+    walkEdges<0>(
+        polygon, scene.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+            const float xL = left.x;
+            const float xR = right.x;
+            std::int32_t x = ceilToInt(xL);
+            std::int32_t count = ceilToInt(xR) - x;
+            if (count <= 0) {
+                return;
+            }
+            const EdgePoint l = exactOnEdge(left, y);
+            const EdgePoint r = exactOnEdge(right, y);
+            std::int32_t u = ceilToInt(l.u);
+            std::int32_t v = ceilToInt(l.v);
+            while (count >= kPerspectiveMinimum) {
+                const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
+                const float s =
+                    (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
+                const std::int32_t uEnd = ceilToInt(l.u + s * (r.u - l.u));
+                const std::int32_t vEnd = ceilToInt(l.v + s * (r.v - l.v));
+                const std::uint32_t du = blockStep(u, uEnd);
+                const std::uint32_t dv = blockStep(v, vEnd);
+                drawTexels(scene, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                           static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
+                u = uEnd;
+                v = vEnd;
+                x += kPerspectiveBlock;
+                count -= kPerspectiveBlock;
+            }
+            scene.drawnFlag = 0;
+            const float reciprocal = reciprocalOf(scene, count);
+            const auto du = static_cast<std::uint32_t>(ceilToInt((r.u - static_cast<float>(u)) * reciprocal));
+            const auto dv = static_cast<std::uint32_t>(ceilToInt((r.v - static_cast<float>(v)) * reciprocal));
+            drawTexels(scene, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
+                       dv, pixelTemplate, material);
+        });
 }
 
 void fillLightVolume(SceneState& scene, const ClipPolygon& polygon) {
     const std::uint8_t* pattern =
         scene.animatedPattern + ((scene.time >> 6) & (kAnimatedPatternFrames - 1)) * kLightPatternBytes;
     auto* bytes = reinterpret_cast<std::uint8_t*>(scene.frame);
-    walkEdges<2>(polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-        const std::int32_t xl = ceilToInt(left.x);
-        const std::int32_t count = ceilToInt(right.x) - xl;
-        if (count <= 0) {
-            return;
-        }
-        const float r = reciprocalOf(scene, count);
-        auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
-        auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
-        const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
-        const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
-        const SpanCut cut = cutSpan(scene, y, xl, count);
-        u += static_cast<std::uint32_t>(cut.skipped) * du;
-        v += static_cast<std::uint32_t>(cut.skipped) * dv;
-        std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
-        for (std::int32_t i = 0; i < cut.count; ++i) {
-            light[i * 4] = pattern[texelIndex(u, v)];
-            u += du;
-            v += dv;
-        }
-    });
+    walkEdges<2>(
+        polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+            const std::int32_t xl = ceilToInt(left.x);
+            const std::int32_t count = ceilToInt(right.x) - xl;
+            if (count <= 0) {
+                return;
+            }
+            const float r = reciprocalOf(scene, count);
+            auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
+            auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
+            const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
+            const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+            const SpanCut cut = cutSpan(scene, y, xl, count);
+            u += static_cast<std::uint32_t>(cut.skipped) * du;
+            v += static_cast<std::uint32_t>(cut.skipped) * dv;
+            std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
+            for (std::int32_t i = 0; i < cut.count; ++i) {
+                light[i * 4] = pattern[texelIndex(u, v)];
+                u += du;
+                v += dv;
+            }
+        });
 }
 
 }  // namespace veldrin

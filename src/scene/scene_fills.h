@@ -16,7 +16,8 @@ namespace veldrin {
 
 // Pixels are the template with the texel in the index byte. Every row that writes a pixel clears
 // scene.drawnFlag.
-void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material, const ClipPolygon& polygon);
+void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+                const ClipPolygon& polygon);
 // z, u and v exact at each row's ends; along the row exact every 16 pixels while 24 or more remain,
 // then linear.
 void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,

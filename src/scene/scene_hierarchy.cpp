@@ -24,7 +24,9 @@ float smoothValue(TrackRef& track, std::uint32_t time) {
 
 }  // namespace
 
-void updateHierarchy(SceneState& scene, std::uint32_t time) { visitNodes(scene, scene.roots, time); }
+void updateHierarchy(SceneState& scene, std::uint32_t time) {
+    visitNodes(scene, scene.roots, time);
+}
 
 void visitNodes(SceneState& scene, SceneNode* head, std::uint32_t time) {
     for (SceneNode* node = head; node != nullptr; node = node->nextSibling) {

@@ -29,14 +29,15 @@ void readMaterials(SceneReader& reader, SceneState& scene) {
         const auto mask = static_cast<std::uint32_t>(reader.readI32());
         // The largest texel a lookup can reach is offset + (mask & 0xFFFF).
         if (offset < 0 || std::int64_t{offset} + (mask & 0xFFFF) >= scene.texelBytes) {
-            SceneReader::corrupt("material %d at texel %d with mask 0x%x outside %d texel bytes", m, offset, mask,
-                                 scene.texelBytes);
+            SceneReader::corrupt("material %d at texel %d with mask 0x%x outside %d texel bytes", m, offset,
+                                 mask, scene.texelBytes);
         }
         scene.materials[m] = Material{scene.texels + offset, mask};
     }
 }
 
-void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene, std::int32_t alternateLight) {
+void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
+                     std::int32_t alternateLight) {
     if (alternateLight == 0) {
         scene.lightTrack = reader.readSmoothTrack(2, "light");
         stream.skip(reader.readCount(1, "light track byte"));
@@ -47,10 +48,10 @@ void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
 }
 
 void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
-    scene.scratch = PassScratch{arenaArray<std::uint8_t>(arena, kPassScratchBytes),
-                                kPassScratchBytes, 0};
+    scene.scratch = PassScratch{arenaArray<std::uint8_t>(arena, kPassScratchBytes), kPassScratchBytes, 0};
     scene.frameSize = scene.width * scene.height;
-    scene.frame = reinterpret_cast<std::uint32_t*>(arenaBytes(arena, static_cast<std::uint32_t>(scene.frameSize) * 4));
+    scene.frame =
+        reinterpret_cast<std::uint32_t*>(arenaBytes(arena, static_cast<std::uint32_t>(scene.frameSize) * 4));
     scene.lightMap = arenaBytes(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment);
     scene.reciprocalCount = std::max(scene.width, scene.height) + 2;
     scene.reciprocals = arenaArray<float>(arena, static_cast<std::uint32_t>(scene.reciprocalCount));
@@ -58,8 +59,7 @@ void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
     scene.beamDepth = arenaArray<float>(arena, kBeamRows * kBeamColumns);
     scene.beamProfile = arenaBytes(arena, kBeamProfileRows * kBeamProfileColumns);
     scene.beamFlicker = arenaBytes(arena, kBeamFlickerBytes);
-    scene.flareSprites =
-        arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
+    scene.flareSprites = arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
     scene.flareScale = arenaBytes(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment);
 }
 

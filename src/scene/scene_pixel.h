@@ -26,10 +26,18 @@ inline std::uint32_t pixelTemplate(std::int32_t shade, std::int32_t light, std::
            (static_cast<std::uint32_t>(id) & 0xFF) << kPixelIdShift;
 }
 
-inline std::uint8_t pixelIndex(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel); }
-inline std::uint8_t pixelShade(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> kPixelShadeShift); }
-inline std::uint8_t pixelLight(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> kPixelLightShift); }
-inline std::uint8_t pixelId(std::uint32_t pixel) { return static_cast<std::uint8_t>(pixel >> kPixelIdShift); }
+inline std::uint8_t pixelIndex(std::uint32_t pixel) {
+    return static_cast<std::uint8_t>(pixel);
+}
+inline std::uint8_t pixelShade(std::uint32_t pixel) {
+    return static_cast<std::uint8_t>(pixel >> kPixelShadeShift);
+}
+inline std::uint8_t pixelLight(std::uint32_t pixel) {
+    return static_cast<std::uint8_t>(pixel >> kPixelLightShift);
+}
+inline std::uint8_t pixelId(std::uint32_t pixel) {
+    return static_cast<std::uint8_t>(pixel >> kPixelIdShift);
+}
 
 inline std::uint32_t withLight(std::uint32_t pixel, std::uint8_t light) {
     return (pixel & ~(0xFFu << kPixelLightShift)) | std::uint32_t{light} << kPixelLightShift;

@@ -16,7 +16,7 @@ inline constexpr const char* kSceneMember = "scene.bin";
 inline constexpr int kMaxHierarchyDepth = 64;
 
 class SceneReader {
-public:
+  public:
     SceneReader(DataStream& stream, Arena& arena, SceneState& scene, std::int32_t variant)
         : stream_(stream), arena_(arena), scene_(scene), variant_(variant) {}
 
@@ -46,7 +46,7 @@ public:
     Arena& arena() { return arena_; }
     SceneState& scene() { return scene_; }
 
-private:
+  private:
     ToggleList readToggleBlock();
     void skipToggleBlock();
     SceneNode* takeRecord(std::int32_t typeNumber);

@@ -27,7 +27,8 @@ inline constexpr int kNodeKindCount = 5;
 // Mesh flags (bits 0 and 1 are always set by the loader).
 inline constexpr std::uint32_t kMeshInheritsRotation = 0x1;
 inline constexpr std::uint32_t kMeshDrawable = 0x2;
-inline constexpr std::uint32_t kNodeAbsolute = 0x4;  // meshes: no inheritance, delta position; points: delta position
+inline constexpr std::uint32_t kNodeAbsolute =
+    0x4;  // meshes: no inheritance, delta position; points: delta position
 inline constexpr std::uint32_t kMeshVertexAnimation = 0x8;
 inline constexpr std::uint32_t kMeshDepthBuckets = 0x10;
 inline constexpr std::uint32_t kMeshNoShadow = 0x20;
@@ -79,10 +80,10 @@ struct MeshObject : SceneNode {
     std::int32_t faceCount;
     MeshFace* faces;
     std::int32_t vertexCount;
-    float* vertices;  // vertexCount positions x, y, z, then vertexCount normals
+    float* vertices;          // vertexCount positions x, y, z, then vertexCount normals
     TrackRef* positionTrack;  // without kNodeAbsolute
     TrackRef* rotationTrack;
-    DeltaTrack* positionDelta;  // with kNodeAbsolute
+    DeltaTrack* positionDelta;        // with kNodeAbsolute
     DeltaTrack* vertexPositionTrack;  // with kMeshVertexAnimation
     DeltaTrack* vertexNormalTrack;
     ToggleList toggles;

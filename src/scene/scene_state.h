@@ -10,29 +10,35 @@
 
 namespace veldrin {
 
-class DataStream;
+class SceneReader;
 
 // Per-type entry of the object-type table: record size, loader, record array and fill cursor,
 // and the update the hierarchy step runs for each node of the type.
 struct NodeType {
     NodeKind kind;
     std::uint32_t recordSize;
-    void (*load)(class SceneReader& reader, SceneNode& node);
+    void (*load)(SceneReader& reader, SceneNode& node);
     void (*update)(SceneState& scene, SceneNode& node, std::uint32_t time);
     std::uint8_t* base;
     std::uint8_t* cursor;  // next free record
     std::int32_t count;    // records reserved, as the file announced
 
-    std::int32_t filled() const { return recordSize == 0 ? 0 : static_cast<std::int32_t>((cursor - base) / recordSize); }
-    SceneNode* record(std::int32_t index) const { return reinterpret_cast<SceneNode*>(base + index * recordSize); }
+    std::int32_t filled() const {
+        return recordSize == 0 ? 0 : static_cast<std::int32_t>((cursor - base) / recordSize);
+    }
+    SceneNode* record(std::int32_t index) const {
+        return reinterpret_cast<SceneNode*>(base + index * recordSize);
+    }
 };
 
-inline NodeKind SceneNode::kind() const { return type->kind; }
+inline NodeKind SceneNode::kind() const {
+    return type->kind;
+}
 
 // A cell corner as one visibility pass saw it.
 struct CornerView {
-    float x, y, z;   // camera space
-    float px, py;    // x / z and y / z in front of the near plane, else x and y
+    float x, y, z;         // camera space
+    float px, py;          // x / z and y / z in front of the near plane, else x and y
     std::uint8_t inFront;  // 1 when z >= 1
 };
 
@@ -106,7 +112,7 @@ struct SceneState {
     std::int32_t texelBytes;
     std::int32_t materialCount;
     Material* materials;
-    TrackRef* lightTrack;  // 2 components: shade, light
+    TrackRef* lightTrack;           // 2 components: shade, light
     std::uint8_t* spotPatternA;     // one round spot
     std::uint8_t* spotPatternB;     // a 2 x 2 grid of spots
     std::uint8_t* animatedPattern;  // 8 frames of 256 x 256
@@ -126,9 +132,9 @@ struct SceneState {
     float* reciprocals;      // R[0] = 0, R[n] = 1 / n up to max(width, height) + 1
     std::int32_t reciprocalCount;
     DepthList* depthList;
-    float* beamDepth;          // 3 x 32
-    std::uint8_t* beamProfile;  // 32 x 16
-    std::uint8_t* beamFlicker;  // 32 x 32
+    float* beamDepth;            // 3 x 32
+    std::uint8_t* beamProfile;   // 32 x 16
+    std::uint8_t* beamFlicker;   // 32 x 32
     std::uint8_t* flareSprites;  // 128 x 256
     std::uint8_t* flareScale;    // 9 x 64
     std::int32_t flareStepX;

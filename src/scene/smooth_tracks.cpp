@@ -35,7 +35,9 @@ struct TrackPosition {
     float u;
 };
 
-std::uint32_t timeAt(const TrackRef& track, std::uint32_t key) { return loadU32(track.data + kHeaderBytes + key * 4); }
+std::uint32_t timeAt(const TrackRef& track, std::uint32_t key) {
+    return loadU32(track.data + kHeaderBytes + key * 4);
+}
 
 // The time within the key range, then the segment search from the remembered segment. Smooth
 // tracks move on while t >= the segment's end time, rotation tracks while t > it: at a key time
@@ -72,8 +74,7 @@ TrackPosition locate(TrackRef& track, std::uint32_t time, bool moveOnAtKeyTime) 
         i = 0;
     }
     // The bound on i only matters for key times out of order, which the data never has.
-    while (i + 1 < segments &&
-           (moveOnAtKeyTime ? t >= timeAt(track, i + 1) : t > timeAt(track, i + 1))) {
+    while (i + 1 < segments && (moveOnAtKeyTime ? t >= timeAt(track, i + 1) : t > timeAt(track, i + 1))) {
         ++i;
     }
     track.segment = i;
@@ -98,7 +99,9 @@ bool smoothTrackFits(const TrackRef& track, std::uint32_t components) {
     return trackFits(track, std::uint64_t{components} * 3);
 }
 
-bool rotationTrackFits(const TrackRef& track) { return trackFits(track, kFloatsPerRotationKey); }
+bool rotationTrackFits(const TrackRef& track) {
+    return trackFits(track, kFloatsPerRotationKey);
+}
 
 void evalSmoothTrack(std::uint32_t components, TrackRef& track, std::uint32_t time, float* out) {
     const std::uint32_t floatsPerKey = components * 3;  // value[n], startTangent[n], endTangent[n]

@@ -19,7 +19,7 @@ struct Window {
 };
 
 class PortalWalk {
-public:
+  public:
     PortalWalk(SceneState& scene, ViewCamera& camera, VisitEntry* out, std::int32_t maxEntries)
         : scene_(scene), camera_(camera), out_(out), maxEntries_(maxEntries) {}
 
@@ -58,7 +58,7 @@ public:
         return kept_;
     }
 
-private:
+  private:
     static constexpr Window kNothingSeen = {1.0f, -1.0f, 1.0f, -1.0f};
 
     void enter(Cell& cell, bool first) {
@@ -225,15 +225,16 @@ void sortIntoBuckets(SceneState& scene, ViewCamera& camera, MeshObject& root, fl
 void findVisibleCells(SceneState& scene, ViewCamera& camera, std::int32_t maxEntries) {
     scene.passStamp += 1;
     const std::uint32_t start = scene.scratch.used;
-    const auto room = static_cast<std::int32_t>(std::min<std::uint32_t>(scene.scratch.room<VisitEntry>(), 0x7FFFFFFF));
+    const auto room =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(scene.scratch.room<VisitEntry>(), 0x7FFFFFFF));
     const std::int32_t capacity = std::min(maxEntries, room);
     VisitEntry* out = scene.scratch.take<VisitEntry>(static_cast<std::uint32_t>(std::max(capacity, 0)));
     camera.visitList = out;
     camera.visitCount = out == nullptr ? 0 : PortalWalk(scene, camera, out, capacity).run();
     // The free pointer follows the last kept entry.
     if (out != nullptr) {
-        scene.scratch.used = static_cast<std::uint32_t>(reinterpret_cast<std::uint8_t*>(out + camera.visitCount) -
-                                                        scene.scratch.base);
+        scene.scratch.used = static_cast<std::uint32_t>(
+            reinterpret_cast<std::uint8_t*>(out + camera.visitCount) - scene.scratch.base);
     } else {
         scene.scratch.used = start;
     }

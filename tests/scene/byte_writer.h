@@ -9,7 +9,7 @@
 namespace veldrin::test {
 
 class ByteWriter {
-public:
+  public:
     ByteWriter& i32(std::int32_t value) { return u32(static_cast<std::uint32_t>(value)); }
     ByteWriter& u32(std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -45,7 +45,7 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::size_t size() const { return bytes_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

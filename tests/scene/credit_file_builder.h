@@ -8,13 +8,13 @@
 
 namespace veldrin::test {
 
-struct CreditSpriteSpec {
+struct CreditSpriteEntry {
     std::int32_t width = 4, height = 2;
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(8, 31);
     std::int32_t x = 0, y = 0, start = 0, base = 0, speed = 0, tint = 0;
 };
 
-struct CreditFileSpec {
+struct CreditFileParts {
     std::int32_t pictureWidth = 960, pictureHeight = 240;
     // Planar palette: entry i has red i, green 255 - i, blue 7.
     std::vector<std::uint8_t> palette = [] {
@@ -29,7 +29,7 @@ struct CreditFileSpec {
     std::vector<std::uint8_t> picture;  // empty: byte = column mod 256
     std::int32_t firstTime = 10000, scrollSpeed = 0, duration = 3000, interval = 20000;
     std::vector<std::array<std::int32_t, 4>> tints = {{255, 255, 255, 256}};
-    std::vector<CreditSpriteSpec> sprites;
+    std::vector<CreditSpriteEntry> sprites;
     std::vector<std::array<std::int32_t, 3>> screens = {{0, -1, -1}};
 
     std::vector<std::uint8_t> bytes() const {
@@ -50,7 +50,7 @@ struct CreditFileSpec {
             w.i32(t[0]).i32(t[1]).i32(t[2]).i32(t[3]);
         }
         w.i32(static_cast<std::int32_t>(sprites.size()));
-        for (const CreditSpriteSpec& s : sprites) {
+        for (const CreditSpriteEntry& s : sprites) {
             w.i32(s.width).i32(s.height).raw(s.pixels);
             w.i32(s.x).i32(s.y).i32(s.start).i32(s.base).i32(s.speed).i32(s.tint);
         }

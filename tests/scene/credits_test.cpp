@@ -12,10 +12,11 @@ namespace {
 using namespace test;
 
 class CreditsTest : public ::testing::Test {
-protected:
-    CreditState* load(const CreditFileSpec& spec, int width = 640, int height = 480, std::uint32_t fps = 50) {
+  protected:
+    CreditState* load(const CreditFileParts& file, int width = 640, int height = 480,
+                      std::uint32_t fps = 50) {
         harness = std::make_unique<SceneHarness>(width, height, fps);
-        harness->stream.members["credits.bin"] = spec.bytes();
+        harness->stream.members["credits.bin"] = file.bytes();
         ShowContext context = harness->context();
         return loadCredits(context);
     }
@@ -34,7 +35,7 @@ protected:
 TEST_F(CreditsTest, StepsSpan320PictureColumnsAcrossTheFrame) {
     const std::pair<int, int> sizes[] = {{640, 128}, {800, 102}, {320, 256}, {512, 160}};
     for (const auto& [width, step] : sizes) {
-        CreditState* credits = load(CreditFileSpec(), width, width * 3 / 4);
+        CreditState* credits = load(CreditFileParts(), width, width * 3 / 4);
         EXPECT_EQ(credits->colStep, step) << width;
         EXPECT_EQ(credits->rowStep, 240 * 256 / (width * 3 / 4)) << width;
         EXPECT_EQ(credits->nextTime, 10000);
@@ -42,9 +43,9 @@ TEST_F(CreditsTest, StepsSpan320PictureColumnsAcrossTheFrame) {
 }
 
 TEST_F(CreditsTest, TintTablesMoveEachChannelTowardsTheTint) {
-    CreditFileSpec spec;
-    spec.tints = {{255, 0, 100, 256}, {0, 0, 0, 128}};
-    CreditState* credits = load(spec);
+    CreditFileParts file;
+    file.tints = {{255, 0, 100, 256}, {0, 0, 0, 128}};
+    CreditState* credits = load(file);
     for (int l = 0; l < 32; ++l) {
         for (int i = 0; i < 256; i += 15) {
             const auto channel = [&](int p, int t, int strength) {
@@ -53,7 +54,8 @@ TEST_F(CreditsTest, TintTablesMoveEachChannelTowardsTheTint) {
                 return p + (numerator >= 0 ? numerator / 8192 : -((-numerator + 8191) / 8192));
             };
             const std::uint32_t expected0 = std::uint32_t(channel(i, 255, 256)) << 16 |
-                                            std::uint32_t(channel(255 - i, 0, 256)) << 8 | std::uint32_t(channel(7, 100, 256));
+                                            std::uint32_t(channel(255 - i, 0, 256)) << 8 |
+                                            std::uint32_t(channel(7, 100, 256));
             EXPECT_EQ(credits->tints[0].level(l)[i], expected0) << l << " " << i;
             EXPECT_EQ(credits->tints[1].level(l)[i] >> 16, std::uint32_t(channel(i, 0, 128)));
         }
@@ -64,9 +66,9 @@ TEST_F(CreditsTest, TintTablesMoveEachChannelTowardsTheTint) {
 }
 
 TEST_F(CreditsTest, ScreensComeAtFixedSceneTimesAndLastForTheirDuration) {
-    CreditFileSpec spec;
-    spec.screens = {{0, -1, -1}, {100, -1, -1}, {200, -1, -1}};
-    CreditState* credits = load(spec, 640, 480, 10);  // 100 ms per frame
+    CreditFileParts file;
+    file.screens = {{0, -1, -1}, {100, -1, -1}, {200, -1, -1}};
+    CreditState* credits = load(file, 640, 480, 10);  // 100 ms per frame
     EXPECT_EQ(show(*credits, 9999), 0);
     EXPECT_EQ(harness->display.framesPresented(), 0);
     // Due at 10,000 but seen 50 ms late: the screen's own clock already reads 50 ms.
@@ -85,11 +87,11 @@ TEST_F(CreditsTest, ScreensComeAtFixedSceneTimesAndLastForTheirDuration) {
 }
 
 TEST_F(CreditsTest, ScrollingAdvancesAndStopsAtThePicturesLastWindow) {
-    CreditFileSpec spec;
-    spec.scrollSpeed = 256;  // (t * 256) >> 2: 64 picture columns per second
-    spec.screens = {{600, -1, -1}};
-    spec.duration = 1001;
-    CreditState* credits = load(spec, 640, 480, 1);  // one frame per second: t = 0, then 1000
+    CreditFileParts file;
+    file.scrollSpeed = 256;  // (t * 256) >> 2: 64 picture columns per second
+    file.screens = {{600, -1, -1}};
+    file.duration = 1001;
+    CreditState* credits = load(file, 640, 480, 1);  // one frame per second: t = 0, then 1000
     EXPECT_EQ(show(*credits, 10000), -1);
     // At t = 1000 the window would start at column 600 + 250 = 850, beyond 960 - 320 = 640.
     EXPECT_EQ(pixel(0, 0), plain(640 % 256));
@@ -98,18 +100,18 @@ TEST_F(CreditsTest, ScrollingAdvancesAndStopsAtThePicturesLastWindow) {
 }
 
 TEST_F(CreditsTest, ImagesAppearFromTheirStartTintedOverThePicture) {
-    CreditFileSpec spec;
-    CreditSpriteSpec early;
+    CreditFileParts file;
+    CreditSpriteEntry early;
     early.x = 10;
     early.y = 100;
     early.pixels = {31, 0, 31, 0, 16, 16, 16, 16};
-    CreditSpriteSpec late = early;
+    CreditSpriteEntry late = early;
     late.y = 200;
     late.start = 5000;
-    spec.sprites = {early, late};
-    spec.screens = {{0, 0, 1}};
-    spec.duration = 1;  // one frame, t = 0
-    CreditState* credits = load(spec, 640, 480);
+    file.sprites = {early, late};
+    file.screens = {{0, 0, 1}};
+    file.duration = 1;  // one frame, t = 0
+    CreditState* credits = load(file, 640, 480);
     EXPECT_EQ(show(*credits, 10000), -1);
     const CreditTint& tint = credits->tints[0];
     // Picture row 100 is frame row 200 (two frame rows per picture row); column 10 is frame 20.
@@ -126,15 +128,16 @@ TEST_F(CreditsTest, ImagesAppearFromTheirStartTintedOverThePicture) {
 }
 
 TEST_F(CreditsTest, DissolveAveragesGrowingBlocksAndPassesOverEmptyOnes) {
-    CreditSpriteSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.pixels = {1, 3, 5, 7, 9, 11, 13, 15, 0, 0, 2, 2, 30, 30, 31, 31};
-    CreditSprite sprite{4, 4, spec.pixels.data(), 0, 0, 0, 0, 0, nullptr};
+    CreditSpriteEntry file;
+    file.width = 4;
+    file.height = 4;
+    file.pixels = {1, 3, 5, 7, 9, 11, 13, 15, 0, 0, 2, 2, 30, 30, 31, 31};
+    CreditSprite sprite{4, 4, file.pixels.data(), 0, 0, 0, 0, 0, nullptr};
     std::vector<std::uint8_t> out(16, 0xEE);
     // Blocks of 2 pixels; F = (256 * 256) / 256 + 256 = 512: each block's average doubled.
     buildDissolveImage(sprite, 512, out.data());
-    const std::vector<std::uint8_t> expected = {12, 12, 20, 20, 12, 12, 20, 20, 30, 30, 33, 33, 30, 30, 33, 33};
+    const std::vector<std::uint8_t> expected = {12, 12, 20, 20, 12, 12, 20, 20,
+                                                30, 30, 33, 33, 30, 30, 33, 33};
     EXPECT_EQ(out, expected);
 
     // 200 columns at 2-pixel blocks: the grid's first column of blocks holds no pixel.
@@ -151,23 +154,42 @@ TEST_F(CreditsTest, DissolveAveragesGrowingBlocksAndPassesOverEmptyOnes) {
 TEST_F(CreditsTest, CorruptReferencesAndSizesAreRefused) {
     struct Case {
         const char* name;
-        std::function<void(CreditFileSpec&)> edit;
+        std::function<void(CreditFileParts&)> edit;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"narrow picture", [](CreditFileSpec& s) { s.pictureWidth = 319; }, "picture of 319 x 240"},
-        {"sprite index", [](CreditFileSpec& s) { s.screens = {{0, 0, -1}}; }, "screen image 0 outside 0..-1"},
-        {"tint index", [](CreditFileSpec& s) { s.sprites = {CreditSpriteSpec{}}; s.sprites[0].tint = 1; },
+        {"narrow picture", [](CreditFileParts& s) { s.pictureWidth = 319; }, "picture of 319 x 240"},
+        {"sprite index",
+         [](CreditFileParts& s) {
+             s.screens = {{0, 0, -1}};
+         },
+         "screen image 0 outside 0..-1"},
+        {"tint index",
+         [](CreditFileParts& s) {
+             s.sprites = {CreditSpriteEntry{}};
+             s.sprites[0].tint = 1;
+         },
          "image 0 tint 1 outside 0..0"},
-        {"huge sprite", [](CreditFileSpec& s) { s.sprites = {CreditSpriteSpec{}}; s.sprites[0].width = 5000; s.sprites[0].height = 5000; },
+        {"huge sprite",
+         [](CreditFileParts& s) {
+             s.sprites = {CreditSpriteEntry{}};
+             s.sprites[0].width = 5000;
+             s.sprites[0].height = 5000;
+         },
          "image 0 of 5000 x 5000 larger than 524288 bytes"},
-        {"no screens", [](CreditFileSpec& s) { s.screens.clear(); }, "no screens: the first scene run would never end"},
-        {"base 256", [](CreditFileSpec& s) { s.sprites = {CreditSpriteSpec{}}; s.sprites[0].base = 256; }, "image 0 dissolve base 256"},
+        {"no screens", [](CreditFileParts& s) { s.screens.clear(); },
+         "no screens: the first scene run would never end"},
+        {"base 256",
+         [](CreditFileParts& s) {
+             s.sprites = {CreditSpriteEntry{}};
+             s.sprites[0].base = 256;
+         },
+         "image 0 dissolve base 256"},
     };
     for (const Case& c : cases) {
-        CreditFileSpec spec;
-        c.edit(spec);
-        const std::string message = fatalMessageOf([&] { load(spec); });
+        CreditFileParts file;
+        c.edit(file);
+        const std::string message = fatalMessageOf([&] { load(file); });
         EXPECT_EQ(message, "Corrupt data in credits.bin: " + c.expected) << c.name;
     }
 }

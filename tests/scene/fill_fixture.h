@@ -11,7 +11,8 @@
 namespace veldrin::test {
 
 struct FillFixture {
-    FillFixture(int width, int height) : frame(std::size_t(width) * height, kMarker), reciprocals(std::max(width, height) + 2) {
+    FillFixture(int width, int height)
+        : frame(std::size_t(width) * height, kMarker), reciprocals(std::max(width, height) + 2) {
         buildReciprocals(reciprocals.data(), static_cast<std::int32_t>(reciprocals.size()));
         scene.width = width;
         scene.height = height;

@@ -155,13 +155,13 @@ TEST(Rotation, SlerpFollowsTheArcWithoutNegationOrNormalisation) {
         float u;
     };
     const Case cases[] = {
-        {{1, 0, 0, 0}, {0, 0, 0, 1}, 0.3f},          // a quarter turn apart
-        {{1, 0, 0, 0}, {-0.6f, 0.8f, 0, 0}, 0.5f},   // d < 0: the long way round, q not negated
-        {{2, 0, 0, 0}, {0, 1, 0, 0}, 0.25f},         // not unit: d = 0, the result keeps p's length
+        {{1, 0, 0, 0}, {0, 0, 0, 1}, 0.3f},         // a quarter turn apart
+        {{1, 0, 0, 0}, {-0.6f, 0.8f, 0, 0}, 0.5f},  // d < 0: the long way round, q not negated
+        {{2, 0, 0, 0}, {0, 1, 0, 0}, 0.25f},        // not unit: d = 0, the result keeps p's length
     };
     for (const Case& c : cases) {
-        const double d = double{c.p.w} * c.q.w + double{c.p.x} * c.q.x + double{c.p.y} * c.q.y +
-                         double{c.p.z} * c.q.z;
+        const double d =
+            double{c.p.w} * c.q.w + double{c.p.x} * c.q.x + double{c.p.y} * c.q.y + double{c.p.z} * c.q.z;
         const double s = std::sqrt(1 - d * d);
         const double theta = std::atan2(s, d);
         const double a = std::sin((1 - c.u) * theta) / s;
@@ -220,7 +220,8 @@ TEST(Rotation, AtAnInnerKeyTimeBothSegmentRulesMeetTheKey) {
     const Quaternion half{0.70710677f, 0, 0, 0.70710677f};
     const Quaternion id{1, 0, 0, 0};
     const Quaternion full{0, 0, 0, 1};
-    auto bytes = rotationTrackBytes(0, {0, 100, 200}, {{id, id, half}, {half, half, full}, {full, full, full}});
+    auto bytes =
+        rotationTrackBytes(0, {0, 100, 200}, {{id, id, half}, {half, half, full}, {full, full, full}});
     TrackRef ref = refTo(bytes);
     const Mat3 atKey = evalRotationTrack(ref, 100);
     EXPECT_EQ(ref.segment, 0u);  // rotation tracks stay in the segment that ends at the key
@@ -252,7 +253,7 @@ std::vector<std::uint8_t> deltaTrackBytes(const std::vector<float>& initial, std
 
 // A stream over bytes held by the test, enough for readDeltaTrack.
 class BytesStream : public DataStream {
-public:
+  public:
     explicit BytesStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
     void open(const std::string&) override { position_ = 0; }
     std::int32_t read(void* destination, std::int32_t count) override {
@@ -262,13 +263,13 @@ public:
     }
     void skip(std::int32_t count) override { position_ += static_cast<std::size_t>(count); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
 
 class DeltaTrackTest : public ::testing::Test {
-protected:
+  protected:
     DeltaTrackTest() { arenaReserve(arena, 1 << 16); }
     DeltaTrack* load(std::vector<std::uint8_t> bytes, std::uint32_t n) {
         BytesStream stream(std::move(bytes));

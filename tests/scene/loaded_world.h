@@ -13,7 +13,7 @@ struct LoadedWorld {
     explicit LoadedWorld(const WorldFile& world, int width = 320, int height = 240, std::int32_t camera = 0,
                          std::int32_t variant = 0)
         : harness(std::make_unique<SceneHarness>(width, height)) {
-        harness->stream.members["scene.bin"] = world.spec.bytes();
+        harness->stream.members["scene.bin"] = world.file.bytes();
         ShowContext context = harness->context();
         scene = loadScene(context, camera, variant, 0);
     }

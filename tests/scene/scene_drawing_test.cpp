@@ -31,7 +31,8 @@ TEST(ColourTables, EveryEntryFollowsItsFormula) {
         for (std::uint32_t i = 0; i < 256; ++i) {
             const std::uint32_t shaded = tables->shade[level * 256 + i];
             for (int c = 0; c < 3; ++c) {
-                const std::uint32_t expected = std::min<std::uint32_t>(255, (palette[i * 3 + c] * level) >> 6);
+                const std::uint32_t expected =
+                    std::min<std::uint32_t>(255, (palette[i * 3 + c] * level) >> 6);
                 ASSERT_EQ((shaded >> (16 - 8 * c)) & 0xFF, expected) << level << " " << i;
             }
             const std::uint32_t mixed = std::min<std::uint32_t>(255, i + (((255 - i) * level) >> 7));
@@ -43,7 +44,8 @@ TEST(ColourTables, EveryEntryFollowsItsFormula) {
     // The stated cases: shade 64 shows the palette, light 128 whitens fully, shade 0 is black,
     // shade 255 takes a channel of 64 or more to 255.
     for (int i = 0; i < 256; ++i) {
-        const std::uint32_t plain = std::uint32_t{palette[i * 3]} << 16 | palette[i * 3 + 1] << 8 | palette[i * 3 + 2];
+        const std::uint32_t plain =
+            std::uint32_t{palette[i * 3]} << 16 | palette[i * 3 + 1] << 8 | palette[i * 3 + 2];
         EXPECT_EQ(tables->colourOf(static_cast<std::uint8_t>(i), 64, 0), plain);
         EXPECT_EQ(tables->colourOf(static_cast<std::uint8_t>(i), 0, 0), 0u);
         EXPECT_EQ(tables->colourOf(static_cast<std::uint8_t>(i), 17, 128), 0xFFFFFFu);
@@ -56,7 +58,7 @@ TEST(ColourTables, EveryEntryFollowsItsFormula) {
 
 // A corridor of cells along x, the camera in cell 0 looking down it.
 class DrawingTest : public ::testing::Test {
-protected:
+  protected:
     void load(const WorldFile& world, int width = 320, int height = 240) {
         loaded = std::make_unique<LoadedWorld>(world, width, height);
         scene = loaded->scene;
@@ -105,13 +107,13 @@ TEST_F(DrawingTest, WallsCoverTheFrameAndTakeIdsFromTheFarthestCellDown) {
 TEST_F(DrawingTest, WallsCoverTheFrameFromManyCameraPlacements) {
     for (int i = 0; i < 60; ++i) {
         WorldFile world(6);
-        world.spec.nodes = ByteWriter();
-        world.spec.counts = {0, 0, 0, 0, 0};
-        world.spec.rootCount = 0;
-        CameraSpec camera;
+        world.file.nodes = ByteWriter();
+        world.file.counts = {0, 0, 0, 0, 0};
+        world.file.rootCount = 0;
+        CameraEntry camera;
         const float a = 0.37f * static_cast<float>(i);
-        camera.position =
-            constantTrack({1.0f + static_cast<float>(i % 7) * 1.1f, 5 + 3.5f * std::sin(a), 5 + 3.5f * std::cos(a * 1.3f)});
+        camera.position = constantTrack(
+            {1.0f + static_cast<float>(i % 7) * 1.1f, 5 + 3.5f * std::sin(a), 5 + 3.5f * std::cos(a * 1.3f)});
         camera.roll = 0.05f * static_cast<float>(i % 13);
         world.addCamera(camera, 0);
         world.addTarget(constantTrack({40, 5 + 2 * std::cos(a * 0.7f), 5 + 2 * std::sin(a)}), 0);
@@ -131,10 +133,11 @@ TEST_F(DrawingTest, FramesAtEverySizeAreCovered) {
 
 TEST_F(DrawingTest, ObjectsTakeIdsInDrawingOrderAndRecordTheirFaces) {
     WorldFile world(2);
-    MeshSpec quad;
+    MeshEntry quad;
     quad.positions = {{0, -1, -1}, {0, 1, -1}, {0, 1, 1}, {0, -1, 1}};
     // Seen from -x: faces (0, 1, 2) and (0, 2, 3) are clockwise on the screen, (0, 2, 1) is a back.
-    quad.faces = {{{0, 2, 1}, {0, 0, 256, 0, 0, 256}}, {{0, 1, 2}, {0, 0, 256, 0, 0, 256}},
+    quad.faces = {{{0, 2, 1}, {0, 0, 256, 0, 0, 256}},
+                  {{0, 1, 2}, {0, 0, 256, 0, 0, 256}},
                   {{0, 2, 3}, {0, 0, 256, 0, 0, 256}}};
     quad.position = {8, 5, 5};
     world.addMesh(quad, 0);  // mesh 0: near, in cell 0
@@ -169,7 +172,7 @@ TEST_F(DrawingTest, ObjectsTakeIdsInDrawingOrderAndRecordTheirFaces) {
 TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
     WorldFile world;
     for (int i = 0; i < 768; ++i) {
-        world.spec.palette[i] = static_cast<std::uint8_t>(255 - i / 3);
+        world.file.palette[i] = static_cast<std::uint8_t>(255 - i / 3);
     }
     load(world, 320, 240);
     for (int i = 0; i < scene->frameSize; ++i) {
@@ -182,7 +185,8 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
     for (int y = 0; y < 240; y += 7) {
         for (int x = 0; x < 320; x += 5) {
             const std::uint32_t p = scene->frame[y * 320 + x];
-            ASSERT_EQ(surface.row(y)[x], scene->colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)));
+            ASSERT_EQ(surface.row(y)[x],
+                      scene->colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)));
         }
     }
 }

@@ -66,15 +66,15 @@ inline void toggleBlock(ByteWriter& w, const std::vector<std::uint32_t>& times) 
     }
 }
 
-struct MeshFaceSpec {
+struct MeshFaceEntry {
     std::array<int, 3> vertices;
     std::array<float, 6> uv;  // u, v per corner
 };
 
-struct MeshSpec {
+struct MeshEntry {
     std::int32_t flags = 0;
     std::int32_t material = 0;
-    std::vector<MeshFaceSpec> faces;
+    std::vector<MeshFaceEntry> faces;
     std::vector<std::array<float, 3>> positions;
     std::vector<std::array<float, 3>> normals;  // defaults to +z
     std::vector<float> position = {0, 0, 0};
@@ -82,11 +82,11 @@ struct MeshSpec {
 };
 
 // Type data of a mesh with one face group.
-inline void meshData(ByteWriter& w, const MeshSpec& mesh) {
+inline void meshData(ByteWriter& w, const MeshEntry& mesh) {
     w.i32(mesh.flags).i32(static_cast<std::int32_t>(mesh.faces.size()));
     if (!mesh.faces.empty()) {
         w.i32(static_cast<std::int32_t>(mesh.faces.size())).i32(mesh.material);
-        for (const MeshFaceSpec& face : mesh.faces) {
+        for (const MeshFaceEntry& face : mesh.faces) {
             for (int k = 0; k < 3; ++k) {
                 w.i32(face.vertices[k] * 3).f32(face.uv[k * 2]).f32(face.uv[k * 2 + 1]);
             }
@@ -119,7 +119,7 @@ inline void meshData(ByteWriter& w, const MeshSpec& mesh) {
     toggleBlock(w, mesh.togglesB);
 }
 
-struct CameraSpec {
+struct CameraEntry {
     std::int32_t target = 0;
     std::vector<std::uint8_t> position = constantTrack({0, 0, 0});
     float fov = 0.785398f;
@@ -127,36 +127,44 @@ struct CameraSpec {
     std::vector<std::pair<std::uint32_t, std::int32_t>> cellEvents;
 };
 
-inline void cameraData(ByteWriter& w, const CameraSpec& camera) {
-    w.i32(camera.target).block(camera.position).block(constantTrack({camera.fov})).block(constantTrack({camera.roll}));
+inline void cameraData(ByteWriter& w, const CameraEntry& camera) {
+    w.i32(camera.target)
+        .block(camera.position)
+        .block(constantTrack({camera.fov}))
+        .block(constantTrack({camera.roll}));
     w.i32(static_cast<std::int32_t>(camera.cellEvents.size()));
     for (const auto& [time, cell] : camera.cellEvents) {
         w.u32(time).i32(cell);
     }
 }
 
-struct SpotSpec {
+struct SpotEntry {
     std::int32_t target = 0;
     std::int32_t flags = 0;
     std::int32_t patternKind = 0;
     std::vector<std::uint32_t> togglesA, togglesB;
 };
 
-inline void spotData(ByteWriter& w, const SpotSpec& spot) {
-    w.i32(spot.target).block(constantTrack({0, 0, 0})).block(constantTrack({0.5f})).block(constantTrack({0.0f}));
+inline void spotData(ByteWriter& w, const SpotEntry& spot) {
+    w.i32(spot.target)
+        .block(constantTrack({0, 0, 0}))
+        .block(constantTrack({0.5f}))
+        .block(constantTrack({0.0f}));
     toggleBlock(w, spot.togglesA);
     toggleBlock(w, spot.togglesB);
     w.i32(spot.flags).i32(spot.patternKind);
 }
 
-inline void targetData(ByteWriter& w, const std::vector<std::uint8_t>& position) { w.block(position); }
+inline void targetData(ByteWriter& w, const std::vector<std::uint8_t>& position) {
+    w.block(position);
+}
 
 // Node entry header: type, cell, child count; the type's data and the children follow.
 inline void nodeHeader(ByteWriter& w, std::int32_t type, std::int32_t cell, std::int32_t children) {
     w.i32(type).i32(cell).i32(children);
 }
 
-struct CellFaceSpec {
+struct CellFaceEntry {
     std::int32_t flags = 0;
     std::int32_t material = 0;
     std::array<float, 8> uv = {0, 0, 256 * 16, 0, 256 * 16, 256 * 16, 0, 256 * 16};
@@ -164,13 +172,13 @@ struct CellFaceSpec {
 };
 
 // One cell entry: six faces, then the eight corner references.
-struct CellSpec {
-    std::array<CellFaceSpec, 6> faces;
+struct CellEntry {
+    std::array<CellFaceEntry, 6> faces;
     std::array<std::int32_t, 8> corners;
 };
 
-inline void cellEntry(ByteWriter& w, const CellSpec& cell) {
-    for (const CellFaceSpec& face : cell.faces) {
+inline void cellEntry(ByteWriter& w, const CellEntry& cell) {
+    for (const CellFaceEntry& face : cell.faces) {
         w.i32(face.flags);
         if ((face.flags & 0x8) != 0) {
             w.i32(face.material);
@@ -205,7 +213,7 @@ inline std::array<std::int32_t, 8> boxCorners(std::vector<float>& pool, std::arr
     return refs;
 }
 
-struct SceneFileSpec {
+struct SceneFileParts {
     std::array<std::int32_t, 5> counts = {0, 0, 0, 0, 0};
     std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(768, 0);
     std::vector<std::uint8_t> texels = std::vector<std::uint8_t>(65536, 0);
@@ -215,7 +223,7 @@ struct SceneFileSpec {
     std::int32_t rootCount = 0;
     ByteWriter nodes;
     std::vector<float> pool;
-    std::vector<CellSpec> cells;
+    std::vector<CellEntry> cells;
     std::int32_t repeatedCellCount = -1;  // -1: the same as cells.size()
 
     std::vector<std::uint8_t> bytes() const {
@@ -237,7 +245,7 @@ struct SceneFileSpec {
             w.f32(f);
         }
         w.i32(repeatedCellCount >= 0 ? repeatedCellCount : static_cast<std::int32_t>(cells.size()));
-        for (const CellSpec& cell : cells) {
+        for (const CellEntry& cell : cells) {
             cellEntry(w, cell);
         }
         return w.bytes();

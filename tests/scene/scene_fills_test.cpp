@@ -27,7 +27,8 @@ std::vector<int> writtenColumns(const FillFixture& f, int y) {
 TEST(SceneFills, RowCoversCeilLeftUpToCeilRight) {
     FillFixture f(32, 8);
     // A parallelogram whose left edge is at x = 10.2 and right edge at x = 14.0 on every row.
-    const ClipPolygon p = FillFixture::polygon({{10.2f, 1, 1, {}}, {14, 1, 1, {}}, {14, 4, 1, {}}, {10.2f, 4, 1, {}}});
+    const ClipPolygon p =
+        FillFixture::polygon({{10.2f, 1, 1, {}}, {14, 1, 1, {}}, {14, 4, 1, {}}, {10.2f, 4, 1, {}}});
     f.scene.drawnFlag = -1;
     fillAffine(f.scene, pixelTemplate(64, 0, 9), f.material, p);
     EXPECT_EQ(f.scene.drawnFlag, 0);
@@ -52,7 +53,8 @@ TEST(SceneFills, FirstRowIsTheCeilingOfTheTop) {
     }
     // Above the frame, the polygon starts at row 0 with its edges carried down to it.
     FillFixture f(16, 8);
-    fillAffine(f.scene, 0, f.material, FillFixture::polygon({{0, -10, 1, {}}, {16, -10, 1, {}}, {16, 6, 1, {}}, {0, 6, 1, {}}}));
+    fillAffine(f.scene, 0, f.material,
+               FillFixture::polygon({{0, -10, 1, {}}, {16, -10, 1, {}}, {16, 6, 1, {}}, {0, 6, 1, {}}}));
     EXPECT_EQ(writtenColumns(f, 0).size(), 16u);
     EXPECT_EQ(writtenColumns(f, 5).size(), 16u);
     EXPECT_TRUE(writtenColumns(f, 6).empty());
@@ -61,8 +63,10 @@ TEST(SceneFills, FirstRowIsTheCeilingOfTheTop) {
 TEST(SceneFills, TexturesWrapAt256TexelsAndMasksNarrowTheWrap) {
     FillFixture f(8, 2);
     // u from texel 255.5 rising one texel per pixel: 255, then 0, 1, ... (column of the texel).
-    const ClipPolygon p = FillFixture::polygon(
-        {{0, 0, 1, {255.5f * 256, 0}}, {4, 0, 1, {259.5f * 256, 0}}, {4, 1, 1, {259.5f * 256, 0}}, {0, 1, 1, {255.5f * 256, 0}}});
+    const ClipPolygon p = FillFixture::polygon({{0, 0, 1, {255.5f * 256, 0}},
+                                                {4, 0, 1, {259.5f * 256, 0}},
+                                                {4, 1, 1, {259.5f * 256, 0}},
+                                                {0, 1, 1, {255.5f * 256, 0}}});
     fillAffine(f.scene, 0, f.material, p);
     EXPECT_EQ(pixelIndex(f.at(0, 0)), 255);
     EXPECT_EQ(pixelIndex(f.at(1, 0)), 0);
@@ -77,7 +81,8 @@ TEST(SceneFills, TexturesWrapAt256TexelsAndMasksNarrowTheWrap) {
 TEST(SceneFills, SpansPastTheRowEndRunIntoTheNextRowButNeverPastTheFrame) {
     FillFixture f(10, 4);
     // Rows 0..3 from x = 8 to x = 12: pixels 10 and 11 of a row land at the next row's start.
-    fillAffine(f.scene, 0, f.material, FillFixture::polygon({{8, 0, 1, {}}, {12, 0, 1, {}}, {12, 4, 1, {}}, {8, 4, 1, {}}}));
+    fillAffine(f.scene, 0, f.material,
+               FillFixture::polygon({{8, 0, 1, {}}, {12, 0, 1, {}}, {12, 4, 1, {}}, {8, 4, 1, {}}}));
     EXPECT_EQ(writtenColumns(f, 0), (std::vector<int>{8, 9}));
     EXPECT_EQ(writtenColumns(f, 1), (std::vector<int>{0, 1, 8, 9}));
     EXPECT_EQ(writtenColumns(f, 3), (std::vector<int>{0, 1, 8, 9}));
@@ -85,13 +90,15 @@ TEST(SceneFills, SpansPastTheRowEndRunIntoTheNextRowButNeverPastTheFrame) {
     FillFixture g(10, 4);
     g.frame.push_back(FillFixture::kMarker);
     g.scene.frame = g.frame.data();
-    fillAffine(g.scene, 0, g.material, FillFixture::polygon({{-5, 0, 1, {}}, {30, 0, 1, {}}, {30, 4, 1, {}}, {-5, 4, 1, {}}}));
+    fillAffine(g.scene, 0, g.material,
+               FillFixture::polygon({{-5, 0, 1, {}}, {30, 0, 1, {}}, {30, 4, 1, {}}, {-5, 4, 1, {}}}));
     EXPECT_EQ(g.frame.back(), FillFixture::kMarker);
 }
 
 // A perspective row set-up from the definition, for one row of a quad whose left and right edges
 // are vertical (so the exact edge values are the vertices' own).
-std::vector<std::uint8_t> perspectiveRowByDefinition(float xL, float zL, float uL, float xR, float zR, float uR) {
+std::vector<std::uint8_t> perspectiveRowByDefinition(float xL, float zL, float uL, float xR, float zR,
+                                                     float uR) {
     std::vector<std::uint8_t> columns;
     std::int32_t x = static_cast<std::int32_t>(std::ceil(xL));
     std::int32_t count = static_cast<std::int32_t>(std::ceil(xR)) - x;
@@ -108,7 +115,8 @@ std::vector<std::uint8_t> perspectiveRowByDefinition(float xL, float zL, float u
         x += 16;
         count -= 16;
     }
-    const std::int32_t step = static_cast<std::int32_t>(std::ceil((uR - static_cast<float>(u)) * (1.0f / static_cast<float>(count))));
+    const std::int32_t step = static_cast<std::int32_t>(
+        std::ceil((uR - static_cast<float>(u)) * (1.0f / static_cast<float>(count))));
     for (int i = 0; i < count; ++i) {
         columns.push_back(static_cast<std::uint8_t>((u + i * step) >> 8));
     }
@@ -120,8 +128,8 @@ TEST(SceneFills, PerspectiveRowsAreExactEverySixteenPixelsWhenLongEnough) {
         FillFixture f(80, 2);
         const float xR = static_cast<float>(width);
         // Depth 1 at the left, 8 at the right: a strongly foreshortened texture.
-        const ClipPolygon p = FillFixture::polygon({{0, 0, 1, {0, 0}}, {xR, 0, 8, {64 * 256, 0}},
-                                                    {xR, 1, 8, {64 * 256, 0}}, {0, 1, 1, {0, 0}}});
+        const ClipPolygon p = FillFixture::polygon(
+            {{0, 0, 1, {0, 0}}, {xR, 0, 8, {64 * 256, 0}}, {xR, 1, 8, {64 * 256, 0}}, {0, 1, 1, {0, 0}}});
         fillPerspective(f.scene, 0, f.material, p);
         const std::vector<std::uint8_t> expected = perspectiveRowByDefinition(0, 1, 0, xR, 8, 64 * 256);
         ASSERT_EQ(static_cast<int>(expected.size()), width);
@@ -139,7 +147,8 @@ TEST(SceneFills, PerspectiveRowsAreExactEverySixteenPixelsWhenLongEnough) {
 // fillAffine from its definition, written plainly: per row, find which edges cover it by scanning
 // the vertex chains, then step exactly as the rule says.
 std::vector<std::uint32_t> affineByDefinition(const ClipPolygon& p, int width, int height, std::uint32_t tmpl,
-                                              const Material& material, const std::vector<float>& reciprocals) {
+                                              const Material& material,
+                                              const std::vector<float>& reciprocals) {
     std::vector<std::uint32_t> frame(std::size_t(width) * height, FillFixture::kMarker);
     const int n = p.count;
     int top = 0, bottom = 0;
@@ -187,8 +196,10 @@ std::vector<std::uint32_t> affineByDefinition(const ClipPolygon& p, int width, i
             std::uint32_t u = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil(l.value[1])));
             std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil(l.value[2])));
             const float rc = reciprocals[count];
-            const auto du = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil((r.value[1] - l.value[1]) * rc)));
-            const auto dv = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil((r.value[2] - l.value[2]) * rc)));
+            const auto du = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(std::ceil((r.value[1] - l.value[1]) * rc)));
+            const auto dv = static_cast<std::uint32_t>(
+                static_cast<std::int32_t>(std::ceil((r.value[2] - l.value[2]) * rc)));
             for (int i = 0; i < count; ++i) {
                 const std::int64_t at = std::int64_t(y) * width + xl + i;
                 const std::uint32_t index = ((((v >> 8) % 256) * 256) + ((u >> 8) % 256)) & material.mask;
@@ -227,11 +238,13 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
         for (int k = 0; k < n; ++k) {
             const float angle = static_cast<float>(k) * 6.2831853f / n + static_cast<float>(round);
             const float radius = 5 + std::fabs(x(random)) * 0.5f;
-            p.push(ClipVertex{cx + radius * std::cos(angle), cy + radius * std::sin(angle), 1, {uv(random), uv(random)}});
+            p.push(ClipVertex{
+                cx + radius * std::cos(angle), cy + radius * std::sin(angle), 1, {uv(random), uv(random)}});
         }
         const std::uint32_t tmpl = pixelTemplate(40, 3, round);
         fillAffine(f.scene, tmpl, f.material, p);
-        const std::vector<std::uint32_t> expected = affineByDefinition(p, 80, 60, tmpl, f.material, f.reciprocals);
+        const std::vector<std::uint32_t> expected =
+            affineByDefinition(p, 80, 60, tmpl, f.material, f.reciprocals);
         for (std::size_t i = 0; i < expected.size(); ++i) {
             if (expected[i] != f.frame[i]) {
                 ADD_FAILURE() << "round " << round << " pixel " << i % 80 << "," << i / 80;
@@ -251,7 +264,9 @@ TEST(SceneFills, LightVolumeWritesOnlyTheLightByteFromThePatternFrameOfItsTime) 
     }
     f.scene.animatedPattern = pattern.data();
     f.scene.time = 64 * 11;  // frame 3
-    fillLightVolume(f.scene, FillFixture::polygon({{0, 0, 1, {0, 0}}, {4, 0, 1, {1024, 0}}, {4, 1, 1, {1024, 0}}, {0, 1, 1, {0, 0}}}));
+    fillLightVolume(f.scene,
+                    FillFixture::polygon(
+                        {{0, 0, 1, {0, 0}}, {4, 0, 1, {1024, 0}}, {4, 1, 1, {1024, 0}}, {0, 1, 1, {0, 0}}}));
     EXPECT_EQ(f.at(2, 0), withLight(FillFixture::kMarker, 3 * 16 + 2));
     EXPECT_EQ(f.at(5, 0), FillFixture::kMarker);
 }

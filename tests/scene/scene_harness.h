@@ -19,7 +19,7 @@ namespace veldrin::test {
 // Serves named members from memory; reading past a member's end is corrupt data, as it is for
 // the archive.
 class MemoryStream : public DataStream {
-public:
+  public:
     std::map<std::string, std::vector<std::uint8_t>> members;
 
     void open(const std::string& name) override {
@@ -43,14 +43,15 @@ public:
         return count;
     }
     void skip(std::int32_t count) override {
-        if (current_ == nullptr || count < 0 || position_ + static_cast<std::size_t>(count) > current_->size()) {
+        if (current_ == nullptr || count < 0 ||
+            position_ + static_cast<std::size_t>(count) > current_->size()) {
             fatal("Corrupt data file: %s skipped past its end", name_.c_str());
         }
         position_ += static_cast<std::size_t>(count);
     }
     std::size_t position() const { return position_; }
 
-private:
+  private:
     const std::vector<std::uint8_t>* current_ = nullptr;
     std::string name_;
     std::size_t position_ = 0;

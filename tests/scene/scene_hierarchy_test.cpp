@@ -31,24 +31,25 @@ std::vector<std::uint8_t> constantRotation(std::array<float, 4> q) {
 TEST(SceneHierarchy, ChildrenInheritTheirParentsPlacement) {
     WorldFile world;
     // A mesh parent turned 90 degrees about z (rows (0, -1, 0), (1, 0, 0), (0, 0, 1)) at (10, 0, 0)...
-    nodeHeader(world.spec.nodes, kMesh, -1, 2);
-    world.spec.nodes.i32(0).i32(0).i32(0).i32(0);  // flags, no faces, end of groups, no vertices
-    world.spec.nodes.block(constantTrack({10, 0, 0})).block(constantRotation({0.70710678f, 0, 0, -0.70710678f}));
-    toggleBlock(world.spec.nodes, {});
-    toggleBlock(world.spec.nodes, {});
-    world.spec.counts[kMesh] += 1;
-    world.spec.rootCount += 1;
+    nodeHeader(world.file.nodes, kMesh, -1, 2);
+    world.file.nodes.i32(0).i32(0).i32(0).i32(0);  // flags, no faces, end of groups, no vertices
+    world.file.nodes.block(constantTrack({10, 0, 0}))
+        .block(constantRotation({0.70710678f, 0, 0, -0.70710678f}));
+    toggleBlock(world.file.nodes, {});
+    toggleBlock(world.file.nodes, {});
+    world.file.counts[kMesh] += 1;
+    world.file.rootCount += 1;
     // ...with a point child (flags 0) at local (1, 0, 0) and an absolute mesh child at (3, 4, 5).
     world.addPoint(0, constantTrack({1, 0, 0}), -1, 0, false);
-    MeshSpec absolute;
+    MeshEntry absolute;
     absolute.flags = 0x4;
     absolute.position = {3, 4, 5};
     world.addMesh(absolute, -1, 0, false);
     // A camera at (2, 3, 4) with a mesh child at local (7, 7, 7).
-    CameraSpec camera;
+    CameraEntry camera;
     camera.position = constantTrack({2, 3, 4});
     world.addCamera(camera, -1, 1);
-    MeshSpec child;
+    MeshEntry child;
     child.position = {7, 7, 7};
     world.addMesh(child, -1, 0, false);
 
@@ -108,10 +109,10 @@ TEST(SceneHierarchy, NodeCrossingTwoPortalsTakesTheFirstPlaneInOrder) {
     WorldFile world(2);
     // A third cell; cell 1 gets a second portal (face 2, y = 0) leading to it. A point at (5, -3, 5)
     // placed in cell 1 is behind both of its planes: x = 10 (to cell 0) comes first.
-    CellSpec extra = world.spec.cells[0];
-    extra.corners = boxCorners(world.spec.pool, {10, -10, 0}, {20, 0, 10});
-    world.spec.cells.push_back(extra);
-    world.spec.cells[1].faces[2] = CellFaceSpec{0x10, 0, {}, 2};
+    CellEntry extra = world.file.cells[0];
+    extra.corners = boxCorners(world.file.pool, {10, -10, 0}, {20, 0, 10});
+    world.file.cells.push_back(extra);
+    world.file.cells[1].faces[2] = CellFaceEntry{0x10, 0, {}, 2};
     world.addPoint(0, constantTrack({5, -3, 5}), 1);
     LoadedWorld loaded(world);
     updateHierarchy(*loaded.scene, 0);
@@ -121,7 +122,7 @@ TEST(SceneHierarchy, NodeCrossingTwoPortalsTakesTheFirstPlaneInOrder) {
 TEST(SceneHierarchy, CameraCellEventRelinksEvenIntoItsOwnCell) {
     WorldFile world(2);
     world.addTarget(constantTrack({1, 1, 1}), 0);
-    CameraSpec camera;
+    CameraEntry camera;
     camera.position = constantTrack({5, 5, 5});
     camera.cellEvents = {{100, 0}, {200, 1}, {300, 0}};
     world.addCamera(camera, 0);
@@ -144,7 +145,7 @@ TEST(SceneHierarchy, CameraCellEventRelinksEvenIntoItsOwnCell) {
 
 TEST(SceneHierarchy, MeshTogglesFlipTheHiddenWord) {
     WorldFile world;
-    MeshSpec mesh;
+    MeshEntry mesh;
     mesh.togglesA = {100, 300};
     world.addMesh(mesh, 0);
     LoadedWorld loaded(world);

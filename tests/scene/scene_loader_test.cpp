@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "scene/keyframe_tracks.h"
-#include "test_world.h"
 #include "scene_harness.h"
+#include "test_world.h"
 
 namespace veldrin {
 namespace {
@@ -13,14 +13,15 @@ namespace {
 using namespace test;
 
 class SceneLoaderTest : public ::testing::Test {
-protected:
+  protected:
     SceneState* load(const WorldFile& world, std::int32_t camera = 0, std::int32_t variant = 0,
                      std::int32_t alternateLight = 0) {
-        harness.stream.members["scene.bin"] = world.spec.bytes();
+        harness.stream.members["scene.bin"] = world.file.bytes();
         ShowContext context = harness.context();
         SceneState* scene = loadScene(context, camera, variant, alternateLight);
         rounding = context.roundingMode;
-        EXPECT_EQ(harness.stream.position(), harness.stream.members["scene.bin"].size()) << "not read to its end";
+        EXPECT_EQ(harness.stream.position(), harness.stream.members["scene.bin"].size())
+            << "not read to its end";
         return scene;
     }
     std::string loadFailure(const std::vector<std::uint8_t>& bytes, std::int32_t camera = 0) {
@@ -36,8 +37,8 @@ protected:
 
 TEST_F(SceneLoaderTest, RootsAndCellListsHoldNodesInReverseFileOrder) {
     WorldFile world;
-    MeshSpec mesh;
-    world.addMesh(mesh, 0);   // third node in cell 0
+    MeshEntry mesh;
+    world.addMesh(mesh, 0);  // third node in cell 0
     world.addTarget(constantTrack({0, 0, 0}), -1);
     SceneState* scene = load(world);
 
@@ -49,7 +50,8 @@ TEST_F(SceneLoaderTest, RootsAndCellListsHoldNodesInReverseFileOrder) {
         roots.push_back(node->kind());
         EXPECT_EQ(node->parent, nullptr);
     }
-    EXPECT_EQ(roots, (std::vector<NodeKind>{NodeKind::kTarget, NodeKind::kMesh, NodeKind::kTarget, NodeKind::kCamera}));
+    EXPECT_EQ(roots, (std::vector<NodeKind>{NodeKind::kTarget, NodeKind::kMesh, NodeKind::kTarget,
+                                            NodeKind::kCamera}));
     // Cell 0 holds mesh, target 1, camera; the second target is in no cell.
     std::vector<NodeKind> inCell;
     for (SceneNode* node = scene->cells[0].nodes; node != nullptr; node = node->nextInCell) {
@@ -72,9 +74,9 @@ TEST_F(SceneLoaderTest, RootsAndCellListsHoldNodesInReverseFileOrder) {
 
 TEST_F(SceneLoaderTest, ChildrenAreLinkedUnderTheirParentInReverseOrder) {
     WorldFile world;
-    MeshSpec mesh;
+    MeshEntry mesh;
     world.addMesh(mesh, 0, 2);
-    world.addMesh(mesh, 0, 0, false);  // child A
+    world.addMesh(mesh, 0, 0, false);                      // child A
     world.addTarget(constantTrack({1, 1, 1}), -1, false);  // child B
     SceneState* scene = load(world);
     SceneNode* parent = scene->roots;
@@ -96,17 +98,15 @@ TEST_F(SceneLoaderTest, FaceFlagsChooseTrianglesQuadsDiagonalsPlanesAndPolygons)
     };
     // Face 0 uses cell corners 2, 3, 7, 6 as its corners 0 to 3.
     const Case cases[] = {
-        {0x18, 2, 2, {{3, 7, 6}, {2, 3, 6}}},
-        {0x19, 2, 2, {{2, 7, 6}, {2, 3, 7}}},
-        {0x1C, 1, 1, {{2, 3, 7, 6}}},
-        {0x08, 0, 2, {{3, 7, 6}, {2, 3, 6}}},
+        {0x18, 2, 2, {{3, 7, 6}, {2, 3, 6}}}, {0x19, 2, 2, {{2, 7, 6}, {2, 3, 7}}},
+        {0x1C, 1, 1, {{2, 3, 7, 6}}},         {0x08, 0, 2, {{3, 7, 6}, {2, 3, 6}}},
         {0x10, 2, 0, {{3, 7, 6}, {2, 3, 6}}},
     };
     for (const Case& c : cases) {
         WorldFile world(2);
-        world.spec.cells[0].faces[0] = CellFaceSpec{c.flags, 0, {0, 1, 10, 11, 20, 21, 30, 31}, 1};
+        world.file.cells[0].faces[0] = CellFaceEntry{c.flags, 0, {0, 1, 10, 11, 20, 21, 30, 31}, 1};
         for (int f = 1; f < 6; ++f) {
-            world.spec.cells[0].faces[f].flags = 0;
+            world.file.cells[0].faces[f].flags = 0;
         }
         harness.arena.fill = harness.arena.base;
         SceneState* scene = load(world);
@@ -139,7 +139,7 @@ TEST_F(SceneLoaderTest, FaceFlagsChooseTrianglesQuadsDiagonalsPlanesAndPolygons)
 
 TEST_F(SceneLoaderTest, WallCornersTakeTheTextureCoordinatesOfTheirFaceCorners) {
     WorldFile world;
-    world.spec.cells[0].faces[0] = CellFaceSpec{0x8, 0, {0, 1, 10, 11, 20, 21, 30, 31}, 0};
+    world.file.cells[0].faces[0] = CellFaceEntry{0x8, 0, {0, 1, 10, 11, 20, 21, 30, 31}, 0};
     SceneState* scene = load(world);
     const CellPolygon& second = scene->cells[0].polygons[1];  // face corners 0, 1, 3
     EXPECT_EQ(second.corners[0].u, 0.0f);
@@ -165,14 +165,14 @@ TEST_F(SceneLoaderTest, AlternateLightSkipsTheFirstTrackByItsLength) {
 
 TEST_F(SceneLoaderTest, MeshFlagsDecideWhatIsReadAndAlwaysGainBitsZeroAndOne) {
     WorldFile world;
-    MeshSpec plain;
+    MeshEntry plain;
     plain.faces = {{{0, 1, 2}, {0, 0, 256, 0, 0, 256}}};
     plain.positions = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     plain.normals = {{0, 1, 0}};
     plain.togglesA = {100};
     plain.togglesB = {200, 300};
     world.addMesh(plain, 0);
-    MeshSpec animated = plain;
+    MeshEntry animated = plain;
     animated.flags = 0x4 | 0x8 | 0x10 | 0x80;
     world.addMesh(animated, 0);
 
@@ -205,9 +205,9 @@ TEST_F(SceneLoaderTest, MeshFlagsDecideWhatIsReadAndAlwaysGainBitsZeroAndOne) {
 
 TEST_F(SceneLoaderTest, SpotlightPatternFollowsKindAndAnimationFlag) {
     WorldFile world;
-    world.addSpot(SpotSpec{0, 0, 0, {}, {}}, 0);
-    world.addSpot(SpotSpec{0, 0, 1, {}, {}}, 0);
-    world.addSpot(SpotSpec{0, 0x400 | 0x80, 1, {}, {}}, -1);
+    world.addSpot(SpotEntry{0, 0, 0, {}, {}}, 0);
+    world.addSpot(SpotEntry{0, 0, 1, {}, {}}, 0);
+    world.addSpot(SpotEntry{0, 0x400 | 0x80, 1, {}, {}}, -1);
     SceneState* scene = load(world);
     ASSERT_EQ(scene->spotCount, 3);
     EXPECT_EQ(scene->spots[0].pattern, scene->spotPatternA);
@@ -261,56 +261,100 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"type number", [](WorldFile& w) { nodeHeader(w.spec.nodes, 5, 0, 0); w.spec.rootCount += 1; }, "node type 5"},
+        {"type number",
+         [](WorldFile& w) {
+             nodeHeader(w.file.nodes, 5, 0, 0);
+             w.file.rootCount += 1;
+         },
+         "node type 5"},
         {"cell index",
-         [](WorldFile& w) { w.addTarget(constantTrack({0, 0, 0}), 1); },
+         [](WorldFile& w) {
+             w.addTarget(constantTrack({0, 0, 0}), 1);
+         },
          "node cell index 1 outside 0..0"},
         {"target index",
-         [](WorldFile& w) { CameraSpec c; c.target = 4; w.addCamera(c, 0); },
+         [](WorldFile& w) {
+             CameraEntry c;
+             c.target = 4;
+             w.addCamera(c, 0);
+         },
          "target index 4 outside 0..0"},
-        {"event cell", [](WorldFile& w) { CameraSpec c; c.cellEvents = {{10, 3}}; w.addCamera(c, 0); },
+        {"event cell",
+         [](WorldFile& w) {
+             CameraEntry c;
+             c.cellEvents = {{10, 3}};
+             w.addCamera(c, 0);
+         },
          "camera cell event index 3 outside 0..0"},
-        {"mesh material", [](WorldFile& w) { MeshSpec m; m.material = 2; m.faces = {{{0, 0, 0}, {}}}; m.positions = {{0, 0, 0}}; w.addMesh(m, 0); },
+        {"mesh material",
+         [](WorldFile& w) {
+             MeshEntry m;
+             m.material = 2;
+             m.faces = {{{0, 0, 0}, {}}};
+             m.positions = {{0, 0, 0}};
+             w.addMesh(m, 0);
+         },
          "mesh material index 2 outside 0..0"},
-        {"mesh vertex", [](WorldFile& w) { MeshSpec m; m.faces = {{{0, 3, 0}, {}}}; m.positions = {{0, 0, 0}}; w.addMesh(m, 0); },
+        {"mesh vertex",
+         [](WorldFile& w) {
+             MeshEntry m;
+             m.faces = {{{0, 3, 0}, {}}};
+             m.positions = {{0, 0, 0}};
+             w.addMesh(m, 0);
+         },
          "mesh vertex 3 of 1"},
         {"vertex animation without delta position",
-         [](WorldFile& w) { MeshSpec m; m.flags = 0x8; w.addMesh(m, 0); },
+         [](WorldFile& w) {
+             MeshEntry m;
+             m.flags = 0x8;
+             w.addMesh(m, 0);
+         },
          "mesh flags 0xb: vertex animation without a delta-coded position"},
-        {"record count", [](WorldFile& w) { w.spec.counts[kPoint] = 2; }, "0 nodes of type 4 where 2 were announced"},
-        {"too many records", [](WorldFile& w) { w.spec.counts[kCamera] = 0; }, "more nodes of type 1 than the 0 announced"},
-        {"repeated cell count", [](WorldFile& w) { w.spec.repeatedCellCount = 2; }, "cell count 2 differs from the 1 announced"},
-        {"corner reference", [](WorldFile& w) { w.spec.cells[0].corners[5] = 23; }, "cell corner reference 23 outside a pool of 24"},
-        {"portal neighbour", [](WorldFile& w) { w.spec.cells[0].faces[2] = CellFaceSpec{0x10, 0, {}, 1}; },
+        {"record count", [](WorldFile& w) { w.file.counts[kPoint] = 2; },
+         "0 nodes of type 4 where 2 were announced"},
+        {"too many records", [](WorldFile& w) { w.file.counts[kCamera] = 0; },
+         "more nodes of type 1 than the 0 announced"},
+        {"repeated cell count", [](WorldFile& w) { w.file.repeatedCellCount = 2; },
+         "cell count 2 differs from the 1 announced"},
+        {"corner reference", [](WorldFile& w) { w.file.cells[0].corners[5] = 23; },
+         "cell corner reference 23 outside a pool of 24"},
+        {"portal neighbour",
+         [](WorldFile& w) {
+             w.file.cells[0].faces[2] = CellFaceEntry{0x10, 0, {}, 1};
+         },
          "portal neighbour index 1 outside 0..0"},
-        {"material reach", [](WorldFile& w) { w.spec.materials = {{1, 0xFFFF}}; },
+        {"material reach",
+         [](WorldFile& w) {
+             w.file.materials = {{1, 0xFFFF}};
+         },
          "material 0 at texel 1 with mask 0xffff outside 65536 texel bytes"},
-        {"light track", [](WorldFile& w) { w.spec.lightA.resize(20); }, "light track of 20 bytes is shorter than its keys"},
-        {"negative count", [](WorldFile& w) { w.spec.counts[kMesh] = -1; }, "record count -1"},
+        {"light track", [](WorldFile& w) { w.file.lightA.resize(20); },
+         "light track of 20 bytes is shorter than its keys"},
+        {"negative count", [](WorldFile& w) { w.file.counts[kMesh] = -1; }, "record count -1"},
     };
     for (const Case& c : cases) {
         WorldFile world;
         c.edit(world);
         harness.arena.fill = harness.arena.base;
-        EXPECT_EQ(loadFailure(world.spec.bytes()), prefix + c.expected) << c.name;
+        EXPECT_EQ(loadFailure(world.file.bytes()), prefix + c.expected) << c.name;
     }
     harness.arena.fill = harness.arena.base;
-    EXPECT_EQ(loadFailure(WorldFile().spec.bytes(), 1), prefix + "no camera 1 among 1 cameras");
-
+    EXPECT_EQ(loadFailure(WorldFile().file.bytes(), 1), prefix + "no camera 1 among 1 cameras");
 }
 
 TEST_F(SceneLoaderTest, FaceGroupsMustHoldExactlyTheAnnouncedFaces) {
     for (std::int32_t announced : {0, 2}) {
         WorldFile world;
-        nodeHeader(world.spec.nodes, kMesh, 0, 0);
-        world.spec.nodes.i32(0).i32(announced).i32(1).i32(0);  // flags, faceCount, a group of 1, material 0
-        world.spec.nodes.i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0);
-        world.spec.counts[kMesh] = 1;
-        world.spec.rootCount += 1;
+        nodeHeader(world.file.nodes, kMesh, 0, 0);
+        world.file.nodes.i32(0).i32(announced).i32(1).i32(0);  // flags, faceCount, a group of 1, material 0
+        world.file.nodes.i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0);
+        world.file.counts[kMesh] = 1;
+        world.file.rootCount += 1;
         harness.arena.fill = harness.arena.base;
-        const std::string message = loadFailure(world.spec.bytes());
-        EXPECT_EQ(message, announced == 0 ? "Corrupt data in scene.bin: mesh face group of 1 faces after 0 of 0"
-                                          : "Corrupt data in scene.bin: mesh face groups hold 1 of its 2 faces");
+        const std::string message = loadFailure(world.file.bytes());
+        EXPECT_EQ(message, announced == 0
+                               ? "Corrupt data in scene.bin: mesh face group of 1 faces after 0 of 0"
+                               : "Corrupt data in scene.bin: mesh face groups hold 1 of its 2 faces");
     }
 }
 
@@ -318,12 +362,13 @@ TEST_F(SceneLoaderTest, DeepHierarchiesAreRefusedBeforeTheStackIs) {
     WorldFile world;
     const int depth = 100;
     for (int level = 0; level < depth; ++level) {
-        nodeHeader(world.spec.nodes, kTarget, -1, level + 1 < depth ? 1 : 0);
-        targetData(world.spec.nodes, constantTrack({0, 0, 0}));
+        nodeHeader(world.file.nodes, kTarget, -1, level + 1 < depth ? 1 : 0);
+        targetData(world.file.nodes, constantTrack({0, 0, 0}));
     }
-    world.spec.counts[kTarget] += depth;
-    world.spec.rootCount += 1;
-    EXPECT_EQ(loadFailure(world.spec.bytes()), "Corrupt data in scene.bin: node hierarchy deeper than 64 levels");
+    world.file.counts[kTarget] += depth;
+    world.file.rootCount += 1;
+    EXPECT_EQ(loadFailure(world.file.bytes()),
+              "Corrupt data in scene.bin: node hierarchy deeper than 64 levels");
 }
 
 }  // namespace

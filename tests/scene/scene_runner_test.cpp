@@ -18,13 +18,13 @@ using namespace test;
 // The runner on a small corridor. Every hierarchy update is recorded through the target type's
 // update slot, which a test may also use to move the virtual clock or end the run.
 class SceneRunnerTest : public ::testing::Test {
-protected:
-    void start(std::uint32_t fps, std::int32_t variant, const CreditFileSpec& credits = CreditFileSpec()) {
+  protected:
+    void start(std::uint32_t fps, std::int32_t variant, const CreditFileParts& credits = CreditFileParts()) {
         harness = std::make_unique<SceneHarness>(320, 240, fps);
         WorldFile world(3);
-        world.spec.lightA = constantTrack({40.2f, 3.0f});
-        world.spec.lightB = constantTrack({20.0f, -0.5f});
-        harness->stream.members["scene.bin"] = world.spec.bytes();
+        world.file.lightA = constantTrack({40.2f, 3.0f});
+        world.file.lightB = constantTrack({20.0f, -0.5f});
+        harness->stream.members["scene.bin"] = world.file.bytes();
         harness->stream.members["credits.bin"] = credits.bytes();
         ShowContext context = harness->context();
         if (variant == 0) {
@@ -100,8 +100,8 @@ TEST_F(SceneRunnerTest, SecondRunEndsAfterItsLimitWithoutShowingTheLastFrame) {
 TEST(SceneFrame, GlobalLightIsRoundedUp) {
     SceneHarness harness;
     WorldFile world;
-    world.spec.lightA = constantTrack({40.2f, 3.0f});
-    harness.stream.members["scene.bin"] = world.spec.bytes();
+    world.file.lightA = constantTrack({40.2f, 3.0f});
+    harness.stream.members["scene.bin"] = world.file.bytes();
     ShowContext context = harness.context();
     SceneState* scene = loadScene(context, 0, 1, 0);
     drawSceneFrame(*scene, 0);
@@ -112,7 +112,7 @@ TEST(SceneFrame, GlobalLightIsRoundedUp) {
 }
 
 TEST_F(SceneRunnerTest, CreditScreensStopTheSceneClockAndTheLastOneIsHeld) {
-    CreditFileSpec credits;
+    CreditFileParts credits;
     credits.firstTime = 2000;
     credits.interval = 3000;
     credits.duration = 1500;
@@ -134,7 +134,8 @@ TEST_F(SceneRunnerTest, CreditScreensStopTheSceneClockAndTheLastOneIsHeld) {
     // 5000 ms of scene, two screens of 1500 ms, then the 5-second hold.
     EXPECT_EQ(harness->clock.elapsedMs, 5000 + 1500 + 1500 + 5000);
     // The last screen (scrolled to picture column 300) is still in the frame.
-    EXPECT_EQ(harness->surface.row(0)[0], std::uint32_t(300 % 256) << 16 | std::uint32_t(255 - 300 % 256) << 8 | 7);
+    EXPECT_EQ(harness->surface.row(0)[0],
+              std::uint32_t(300 % 256) << 16 | std::uint32_t(255 - 300 % 256) << 8 | 7);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 // Counts frames per part and remembers when each part started.
 class PartFrames : public FrameObserver {
-public:
+  public:
     void framePresented(const FrameSurface&, double) override { frames[part] += 1; }
     int part = 0;
     long frames[6] = {};

@@ -17,7 +17,7 @@ using namespace test;
 
 // Cells of 10 units along x; the camera at (1, 5, 5) looks along +x (right is -y, up is +z).
 class VisibilityTest : public ::testing::Test {
-protected:
+  protected:
     void load(const WorldFile& world) {
         loaded = std::make_unique<LoadedWorld>(world);
         scene = loaded->scene;
@@ -62,7 +62,7 @@ TEST_F(VisibilityTest, FieldOfView45ReachesTheFrameEdges) {
 
 TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
     WorldFile world;
-    CameraSpec rolled;
+    CameraEntry rolled;
     rolled.position = constantTrack({1, 5, 5});
     rolled.roll = 1.5707964f;
     world.addCamera(rolled, 0);
@@ -78,7 +78,8 @@ TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
 TEST_F(VisibilityTest, PortalWalkVisitsRingsInOrderWithLevels) {
     load(WorldFile(4));
     findVisibleCells(*scene, scene->view, kViewMaxCells);
-    EXPECT_EQ(visitedCells(), (std::vector<Cell*>{&scene->cells[0], &scene->cells[1], &scene->cells[2], &scene->cells[3]}));
+    EXPECT_EQ(visitedCells(),
+              (std::vector<Cell*>{&scene->cells[0], &scene->cells[1], &scene->cells[2], &scene->cells[3]}));
     const std::int32_t levels[] = {0, 0, 1, 2};
     for (int e = 0; e < 4; ++e) {
         EXPECT_EQ(scene->view.visitList[e].level, levels[e]);
@@ -105,10 +106,10 @@ TEST_F(VisibilityTest, CellsOutsideTheWindowAreRejectedButStamped) {
     WorldFile world(2);
     // Cell 2 lies behind the camera (camera z about -11 to -13, |x| and |y| below 10); cell 0's
     // x = 0 side leads to it.
-    CellSpec behind = world.spec.cells[0];
-    behind.corners = boxCorners(world.spec.pool, {-12, 0, 0}, {-10, 10, 10});
-    world.spec.cells.push_back(behind);
-    world.spec.cells[0].faces[1] = CellFaceSpec{0x18, 0, {}, 2};
+    CellEntry behind = world.file.cells[0];
+    behind.corners = boxCorners(world.file.pool, {-12, 0, 0}, {-10, 10, 10});
+    world.file.cells.push_back(behind);
+    world.file.cells[0].faces[1] = CellFaceEntry{0x18, 0, {}, 2};
     load(world);
     findVisibleCells(*scene, scene->view, kViewMaxCells);
     EXPECT_EQ(visitedCells(), (std::vector<Cell*>{&scene->cells[0], &scene->cells[1]}));
@@ -117,13 +118,13 @@ TEST_F(VisibilityTest, CellsOutsideTheWindowAreRejectedButStamped) {
 
 TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
     WorldFile world(2);
-    MeshSpec m;
+    MeshEntry m;
     for (float x : {12.0f, 18.0f, 15.0f, 15.0f}) {
         m.position = {x, 5, 5};
         world.addMesh(m, 1);  // meshes 0..3 in cell 1
     }
     // Mesh 4: hidden root whose visible child (mesh 5) is in cell 1.
-    MeshSpec hidden;
+    MeshEntry hidden;
     hidden.togglesA = {0};
     world.addMesh(hidden, -1, 1);
     m.position = {13, 5, 5};
@@ -133,7 +134,7 @@ TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
     world.addMesh(m, -1, 1);
     world.addMesh(hidden, 1, 0, false);
     // A camera root whose mesh child (mesh 8) is in cell 1: not a mesh root, not drawn.
-    CameraSpec other;
+    CameraEntry other;
     world.addCamera(other, -1, 1);
     world.addMesh(m, 1, 0, false);
     load(world);
@@ -142,7 +143,8 @@ TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
     ASSERT_EQ(scene->view.visitCount, 2);
     EXPECT_TRUE(drawList(scene->view, 0).empty());
     // Far to near; of the equal pair, the one taken later (mesh 2, earlier in the file) goes first.
-    EXPECT_EQ(drawList(scene->view, 1), (std::vector<MeshObject*>{mesh(1), mesh(2), mesh(3), mesh(0), mesh(6)}));
+    EXPECT_EQ(drawList(scene->view, 1),
+              (std::vector<MeshObject*>{mesh(1), mesh(2), mesh(3), mesh(0), mesh(6)}));
     EXPECT_EQ(mesh(4)->sortStamp, 0u);  // the hidden root was passed over
 
     ViewCamera light = scene->view;
@@ -154,14 +156,14 @@ TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
 
 TEST_F(VisibilityTest, NextDrawableWalksTheSubtreeOnly) {
     WorldFile world;
-    MeshSpec m;
-    world.addMesh(m, -1, 2);                                  // mesh 0: R (children T, mesh 2)
-    nodeHeader(world.spec.nodes, kTarget, -1, 1);             // T, not drawable, with child mesh 1
-    targetData(world.spec.nodes, constantTrack({0, 0, 0}));
-    world.spec.counts[kTarget] += 1;
-    world.addMesh(m, -1, 0, false);                           // mesh 1 under T
-    world.addMesh(m, -1, 0, false);                           // mesh 2
-    world.addMesh(m, -1);                                     // mesh 3: another root
+    MeshEntry m;
+    world.addMesh(m, -1, 2);                       // mesh 0: R (children T, mesh 2)
+    nodeHeader(world.file.nodes, kTarget, -1, 1);  // T, not drawable, with child mesh 1
+    targetData(world.file.nodes, constantTrack({0, 0, 0}));
+    world.file.counts[kTarget] += 1;
+    world.addMesh(m, -1, 0, false);  // mesh 1 under T
+    world.addMesh(m, -1, 0, false);  // mesh 2
+    world.addMesh(m, -1);            // mesh 3: another root
     load(world);
     // Children lists are reversed: R's first child is mesh 2, then T (passed over), then T's child.
     EXPECT_EQ(nextDrawable(mesh(0)), mesh(2));
@@ -172,7 +174,7 @@ TEST_F(VisibilityTest, NextDrawableWalksTheSubtreeOnly) {
 
 TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
     WorldFile world(2);
-    MeshSpec m;
+    MeshEntry m;
     m.position = {15, 5, 5};
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {4, 0, 0}, {4, 1, 0}, {4, 0, 1}};
     m.faces = {{{3, 4, 5}, {}}, {{0, 1, 2}, {}}, {{0, 0, 0}, {}}};
@@ -224,7 +226,7 @@ TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
 }
 
 class ClipTest : public ::testing::Test {
-protected:
+  protected:
     ClipTest() {
         scene.width = 320;
         scene.height = 240;

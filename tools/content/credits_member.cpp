@@ -72,7 +72,8 @@ double skylineAt(double x) {
 std::uint8_t pictureAt(int x, int y) {
     const double threshold = bayer4(x, y);
     auto shade = [&](PictureRamp ramp, double value) {
-        return static_cast<std::uint8_t>(static_cast<int>(ramp) * kRampSize + quantise(value, kRampSize, threshold));
+        return static_cast<std::uint8_t>(static_cast<int>(ramp) * kRampSize +
+                                         quantise(value, kRampSize, threshold));
     };
     const double skyline = skylineAt(x);
     const double fromBottom = 240 - y;

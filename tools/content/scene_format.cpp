@@ -13,7 +13,8 @@ void ByteSink::f32(float value) {
     u32(word);
 }
 
-std::vector<std::uint8_t> smoothTrack(const std::vector<SmoothKey>& keys, bool looping, const std::vector<bool>& flat) {
+std::vector<std::uint8_t> smoothTrack(const std::vector<SmoothKey>& keys, bool looping,
+                                      const std::vector<bool>& flat) {
     ByteSink sink;
     const std::size_t count = keys.size();
     const std::size_t n = keys.front().value.size();

@@ -8,7 +8,7 @@
 namespace veldrin::tools {
 
 class ByteSink {
-public:
+  public:
     void i32(std::int32_t value) { u32(static_cast<std::uint32_t>(value)); }
     void u32(std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -17,7 +17,9 @@ public:
     }
     void f32(float value);
     void u8(std::uint8_t value) { bytes_.push_back(value); }
-    void raw(const std::vector<std::uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void raw(const std::vector<std::uint8_t>& bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
     // A 4-byte length, then the bytes.
     void block(const std::vector<std::uint8_t>& bytes) {
         u32(static_cast<std::uint32_t>(bytes.size()));
@@ -26,7 +28,7 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 
@@ -58,7 +60,8 @@ Quat operator*(const Quat& a, const Quat& b);
 // rotation is followed by `then` (applied first).
 std::vector<std::uint8_t> spinTrack(std::array<float, 3> axis, std::uint32_t msPerTurn, const Quat& then);
 // A rocking rotation about an axis: angle(t) = amplitude * sin(2 pi t / period), looping.
-std::vector<std::uint8_t> rockTrack(std::array<float, 3> axis, double amplitude, std::uint32_t period, const Quat& then);
+std::vector<std::uint8_t> rockTrack(std::array<float, 3> axis, double amplitude, std::uint32_t period,
+                                    const Quat& then);
 std::vector<std::uint8_t> constantRotation(const Quat& q);
 inline constexpr Quat kNoRotation = {1, 0, 0, 0};
 

@@ -80,7 +80,8 @@ MeshData prism(int sides, float radius, float height, SceneTexture texture, floa
     for (int s = 0; s < sides; ++s) {
         const float u0 = texelsAround * s / sides * kTexel;
         const float u1 = texelsAround * (s + 1) / sides * kTexel;
-        mesh.addQuad(bottom[s], bottom[s + 1], top[s + 1], top[s], {u0, vSpan, u1, vSpan, u1, 0, u0, 0}, texture);
+        mesh.addQuad(bottom[s], bottom[s + 1], top[s + 1], top[s], {u0, vSpan, u1, vSpan, u1, 0, u0, 0},
+                     texture);
     }
     // Caps, as fans around their centres.
     const int topCentre = mesh.addVertex({0, 0, height}, {0, 0, 1});
@@ -88,15 +89,19 @@ MeshData prism(int sides, float radius, float height, SceneTexture texture, floa
     for (int s = 0; s < sides; ++s) {
         const double a0 = kTurn * s / sides;
         const double a1 = kTurn * (s + 1) / sides;
-        const Point3 p0 = {radius * static_cast<float>(std::cos(a0)), radius * static_cast<float>(std::sin(a0)), 0};
-        const Point3 p1 = {radius * static_cast<float>(std::cos(a1)), radius * static_cast<float>(std::sin(a1)), 0};
+        const Point3 p0 = {radius * static_cast<float>(std::cos(a0)),
+                           radius * static_cast<float>(std::sin(a0)), 0};
+        const Point3 p1 = {radius * static_cast<float>(std::cos(a1)),
+                           radius * static_cast<float>(std::sin(a1)), 0};
         const int t0 = mesh.addVertex({p0[0], p0[1], height}, {0, 0, 1});
         const int t1 = mesh.addVertex({p1[0], p1[1], height}, {0, 0, 1});
-        mesh.addTriangle(topCentre, t0, t1, {32 * kTexel, 32 * kTexel, 60 * kTexel, 32 * kTexel, 60 * kTexel, 60 * kTexel},
+        mesh.addTriangle(topCentre, t0, t1,
+                         {32 * kTexel, 32 * kTexel, 60 * kTexel, 32 * kTexel, 60 * kTexel, 60 * kTexel},
                          texture);
         const int b0 = mesh.addVertex(p0, {0, 0, -1});
         const int b1 = mesh.addVertex(p1, {0, 0, -1});
-        mesh.addTriangle(bottomCentre, b1, b0, {32 * kTexel, 32 * kTexel, 60 * kTexel, 32 * kTexel, 60 * kTexel, 60 * kTexel},
+        mesh.addTriangle(bottomCentre, b1, b0,
+                         {32 * kTexel, 32 * kTexel, 60 * kTexel, 32 * kTexel, 60 * kTexel, 60 * kTexel},
                          texture);
     }
     return mesh;
@@ -106,8 +111,11 @@ MeshData ring(float radius, float thickness, int segments, SceneTexture texture)
     MeshData mesh;
     // Four sides of the cross-section: outer, top, inner, bottom.
     const float half = thickness / 2;
-    const std::array<std::array<float, 2>, 5> section = {
-        {{radius + half, -half}, {radius + half, half}, {radius - half, half}, {radius - half, -half}, {radius + half, -half}}};
+    const std::array<std::array<float, 2>, 5> section = {{{radius + half, -half},
+                                                          {radius + half, half},
+                                                          {radius - half, half},
+                                                          {radius - half, -half},
+                                                          {radius + half, -half}}};
     const std::array<std::array<float, 2>, 4> sectionNormals = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
     for (int side = 0; side < 4; ++side) {
         std::vector<int> a, b;
@@ -115,9 +123,11 @@ MeshData ring(float radius, float thickness, int segments, SceneTexture texture)
             const double angle = kTurn * s / segments;
             const float c = static_cast<float>(std::cos(angle));
             const float sn = static_cast<float>(std::sin(angle));
-            const Point3 n = normalised({sectionNormals[side][0] * c, sectionNormals[side][0] * sn, sectionNormals[side][1]});
+            const Point3 n = normalised(
+                {sectionNormals[side][0] * c, sectionNormals[side][0] * sn, sectionNormals[side][1]});
             a.push_back(mesh.addVertex({section[side][0] * c, section[side][0] * sn, section[side][1]}, n));
-            b.push_back(mesh.addVertex({section[side + 1][0] * c, section[side + 1][0] * sn, section[side + 1][1]}, n));
+            b.push_back(mesh.addVertex(
+                {section[side + 1][0] * c, section[side + 1][0] * sn, section[side + 1][1]}, n));
         }
         for (int s = 0; s < segments; ++s) {
             const float u0 = 128.0f * s / segments * 4 * kTexel;
@@ -136,13 +146,16 @@ MeshData bipyramid(int sides, float radius, float halfHeight, SceneTexture textu
     for (int s = 0; s < sides; ++s) {
         const double a0 = kTurn * s / sides;
         const double a1 = kTurn * (s + 1) / sides;
-        const Point3 p0 = {radius * static_cast<float>(std::cos(a0)), radius * static_cast<float>(std::sin(a0)), 0};
-        const Point3 p1 = {radius * static_cast<float>(std::cos(a1)), radius * static_cast<float>(std::sin(a1)), 0};
+        const Point3 p0 = {radius * static_cast<float>(std::cos(a0)),
+                           radius * static_cast<float>(std::sin(a0)), 0};
+        const Point3 p1 = {radius * static_cast<float>(std::cos(a1)),
+                           radius * static_cast<float>(std::sin(a1)), 0};
         const double mid = (a0 + a1) / 2;
         for (int half = 0; half < 2; ++half) {
             const float tipZ = half == 0 ? halfHeight : -halfHeight;
             const Point3 n = normalised({static_cast<float>(std::cos(mid)) * halfHeight,
-                                         static_cast<float>(std::sin(mid)) * halfHeight, (half == 0 ? 1.0f : -1.0f) * radius});
+                                         static_cast<float>(std::sin(mid)) * halfHeight,
+                                         (half == 0 ? 1.0f : -1.0f) * radius});
             const int tip = mesh.addVertex({0, 0, tipZ}, n);
             const int v0 = mesh.addVertex(p0, n);
             const int v1 = mesh.addVertex(p1, n);
@@ -163,10 +176,11 @@ MeshData box(const Point3& low, const Point3& high, SceneTexture texture, float 
     MeshData mesh;
     const float s = texelsPerUnit * kTexel;
     // Each side as its own four vertices, counter-clockwise from outside.
-    const Point3 c[8] = {{low[0], low[1], low[2]},  {high[0], low[1], low[2]},  {high[0], high[1], low[2]},
-                         {low[0], high[1], low[2]}, {low[0], low[1], high[2]},  {high[0], low[1], high[2]},
+    const Point3 c[8] = {{low[0], low[1], low[2]},    {high[0], low[1], low[2]}, {high[0], high[1], low[2]},
+                         {low[0], high[1], low[2]},   {low[0], low[1], high[2]}, {high[0], low[1], high[2]},
                          {high[0], high[1], high[2]}, {low[0], high[1], high[2]}};
-    const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                             {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
     const Point3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
     const float w = (high[0] - low[0]) * s;
     const float d = (high[1] - low[1]) * s;
@@ -188,9 +202,14 @@ MeshData lightFrustum(float halfTop, float halfBottom, float height) {
     MeshData mesh;
     const float top = halfTop;
     const float bottom = halfBottom;
-    const Point3 c[8] = {{-bottom, -bottom, -height}, {bottom, -bottom, -height}, {bottom, bottom, -height},
-                         {-bottom, bottom, -height},  {-top, -top, 0},            {top, -top, 0},
-                         {top, top, 0},               {-top, top, 0}};
+    const Point3 c[8] = {{-bottom, -bottom, -height},
+                         {bottom, -bottom, -height},
+                         {bottom, bottom, -height},
+                         {-bottom, bottom, -height},
+                         {-top, -top, 0},
+                         {top, -top, 0},
+                         {top, top, 0},
+                         {-top, top, 0}};
     // Only the four sides: seen from anywhere in the room, the front sides cover the beam. The
     // pattern is stretched once across each side.
     const int sides[4][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};

@@ -48,7 +48,8 @@ std::vector<std::uint8_t> makePalette() {
 }
 
 std::uint8_t shadeOf(Ramp ramp, double value, int x, int y) {
-    return static_cast<std::uint8_t>(static_cast<int>(ramp) * kRampSize + quantise(value, kRampSize, bayer4(x, y)));
+    return static_cast<std::uint8_t>(static_cast<int>(ramp) * kRampSize +
+                                     quantise(value, kRampSize, bayer4(x, y)));
 }
 
 // A texture painter: value and ramp at texel (x, y) of a w x h tile that wraps.

@@ -9,14 +9,14 @@ namespace veldrin::tools {
 
 // Palette ramps of 32 entries each, dark to light.
 enum class Ramp : int {
-    kStone = 0,     // blue-grey stone
-    kPatina = 1,    // teal-grey stone
-    kCopper = 2,    // copper and brass
-    kVerdigris = 3, // oxidised copper
-    kTile = 4,      // deep blue glazed tile
-    kAmber = 5,     // lamp light, gold
-    kCrystal = 6,   // pale cyan
-    kIron = 7,      // dark iron, soot
+    kStone = 0,      // blue-grey stone
+    kPatina = 1,     // teal-grey stone
+    kCopper = 2,     // copper and brass
+    kVerdigris = 3,  // oxidised copper
+    kTile = 4,       // deep blue glazed tile
+    kAmber = 5,      // lamp light, gold
+    kCrystal = 6,    // pale cyan
+    kIron = 7,       // dark iron, soot
 };
 
 // Textures, each a material of the scene.
@@ -27,10 +27,10 @@ enum class SceneTexture : int {
     kShaftRock,
     kStarChart,
     kGrate,
-    kPillarStone,   // 128 x 64
-    kBrass,         // 128 x 64
-    kCrystal,       // 128 x 64
-    kLampGlass,     // 128 x 64
+    kPillarStone,  // 128 x 64
+    kBrass,        // 128 x 64
+    kCrystal,      // 128 x 64
+    kLampGlass,    // 128 x 64
     kCount,
 };
 

@@ -20,7 +20,8 @@ constexpr std::int32_t kWall = 0x8;
 constexpr std::int32_t kPortal = 0x10;
 
 // The cell corners of each face, and the direction each face looks out of the cell.
-constexpr int kFaceCorners[6][4] = {{2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {4, 5, 6, 7}, {0, 3, 2, 1}};
+constexpr int kFaceCorners[6][4] = {{2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4},
+                                    {1, 2, 6, 5}, {4, 5, 6, 7}, {0, 3, 2, 1}};
 constexpr int kFaceStep[6][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 enum Face { kNorth = 0, kWest = 1, kSouth = 2, kEast = 3, kCeiling = 4, kFloor = 5 };
 
@@ -57,12 +58,9 @@ struct Block {
 };
 
 const Block kBlocks[] = {
-    {Region::kCorridor, 0, 4, 2, 2, 4, 4},
-    {Region::kHall, 5, 7, 1, 3, 4, 4},
-    {Region::kNiche, 6, 6, 4, 4, 4, 4},
-    {Region::kShaft, 7, 7, 1, 1, 0, 3},
-    {Region::kLowerCorridor, 8, 10, 1, 1, 0, 0},
-    {Region::kVault, 11, 12, 0, 2, 0, 1},
+    {Region::kCorridor, 0, 4, 2, 2, 4, 4},       {Region::kHall, 5, 7, 1, 3, 4, 4},
+    {Region::kNiche, 6, 6, 4, 4, 4, 4},          {Region::kShaft, 7, 7, 1, 1, 0, 3},
+    {Region::kLowerCorridor, 8, 10, 1, 1, 0, 0}, {Region::kVault, 11, 12, 0, 2, 0, 1},
 };
 
 std::array<float, 2> uvAt(int face, const Point3& p) {
@@ -177,7 +175,8 @@ World buildWorld() {
         const RoomStyle style = styleOf(cell.region);
         for (int f = 0; f < 6; ++f) {
             WorldFace& face = cell.faces[f];
-            const std::int32_t neighbour = world.cellOf(i + kFaceStep[f][0], j + kFaceStep[f][1], k + kFaceStep[f][2]);
+            const std::int32_t neighbour =
+                world.cellOf(i + kFaceStep[f][0], j + kFaceStep[f][1], k + kFaceStep[f][2]);
             if (neighbour >= 0) {
                 face.flags = kPortal;
                 face.neighbour = neighbour;
@@ -194,7 +193,8 @@ World buildWorld() {
             for (int corner = 0; corner < 4; ++corner) {
                 const int c = kFaceCorners[f][corner];
                 const Point3 p = {c % 4 == 0 || c % 4 == 3 ? cell.low[0] : cell.high[0],
-                                  c % 4 <= 1 ? cell.low[1] : cell.high[1], c < 4 ? cell.low[2] : cell.high[2]};
+                                  c % 4 <= 1 ? cell.low[1] : cell.high[1],
+                                  c < 4 ? cell.low[2] : cell.high[2]};
                 const std::array<float, 2> uv = uvAt(f, p);
                 face.uv[corner * 2] = uv[0];
                 face.uv[corner * 2 + 1] = uv[1];
