@@ -22,6 +22,13 @@ inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) {
     return (v & 0xFF00) | ((u >> 8) & 0xFF);
 }
 
+// Pixels from xl up to ceil(xRight) - 1, or 0; computed wide so that no edge value, however
+// wild, can overflow it (a span never needs more than the frame holds anyway).
+std::int32_t spanLength(std::int32_t xl, float xRight) {
+    const std::int64_t length = std::int64_t{ceilToInt(xRight)} - xl;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, std::int64_t{1} << 30));
+}
+
 // The part of a row's span that lies inside the frame: first pixel written, pixels skipped at
 // the start, pixels written.
 struct SpanCut {
@@ -87,7 +94,7 @@ void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& 
     walkEdges<2>(
         polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
             const std::int32_t xl = ceilToInt(left.x);
-            const std::int32_t count = ceilToInt(right.x) - xl;
+            const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
@@ -108,7 +115,7 @@ void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Mater
             const float xL = left.x;
             const float xR = right.x;
             std::int32_t x = ceilToInt(xL);
-            std::int32_t count = ceilToInt(xR) - x;
+            std::int32_t count = spanLength(x, xR);
             if (count <= 0) {
                 return;
             }
@@ -147,7 +154,7 @@ void fillLightVolume(SceneState& scene, const ClipPolygon& polygon) {
     walkEdges<2>(
         polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
             const std::int32_t xl = ceilToInt(left.x);
-            const std::int32_t count = ceilToInt(right.x) - xl;
+            const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
