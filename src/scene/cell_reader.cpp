@@ -1,0 +1,122 @@
+// Reading the cells: corner pool, six faces per cell split into portal planes and wall polygons.
+#include "scene/arena_arrays.h"
+#include "scene/scene_reader.h"
+
+namespace veldrin {
+namespace {
+
+// Face flags.
+constexpr std::int32_t kFaceOtherDiagonal = 0x1;
+constexpr std::int32_t kFaceWhole = 0x4;  // one four-cornered polygon instead of two triangles
+constexpr std::int32_t kFaceWall = 0x8;
+constexpr std::int32_t kFacePortal = 0x10;
+
+constexpr int kCellFaces = 6;
+// The cell corners of each face, in the face's corner order 0 to 3.
+constexpr int kFaceCorners[kCellFaces][4] = {
+    {2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {4, 5, 6, 7}, {0, 3, 2, 1},
+};
+
+struct FaceEntry {
+    std::int32_t flags;
+    const Material* material;
+    float uv[4][2];
+    Cell* neighbour;
+
+    int pieces() const { return (flags & kFaceWhole) != 0 ? 1 : 2; }
+};
+
+// The face corners of each polygon a face is cut into, in order.
+struct FacePieces {
+    int count;
+    int corners[2][4];
+    int cornerCount;
+};
+
+FacePieces piecesOf(std::int32_t flags) {
+    if ((flags & kFaceWhole) != 0) {
+        return {1, {{0, 1, 2, 3}, {}}, 4};
+    }
+    if ((flags & kFaceOtherDiagonal) != 0) {
+        return {2, {{0, 2, 3}, {0, 1, 2}}, 3};
+    }
+    return {2, {{1, 2, 3}, {0, 1, 3}}, 3};
+}
+
+// e2 x e1 of the polygon's first three corners, not normalised: it points into the cell.
+Vec3 inwardNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
+    const Vec3 e1 = p1 - p0;
+    const Vec3 e2 = p2 - p0;
+    return {e1.z * e2.y - e1.y * e2.z, e1.x * e2.z - e1.z * e2.x, e1.y * e2.x - e1.x * e2.y};
+}
+
+}  // namespace
+
+void SceneReader::readCells() {
+    SceneState& scene = scene_;
+    scene.cornerPoolCount = readCount(4, "corner pool");
+    scene.cornerPool = arenaArray<float>(arena_, static_cast<std::uint32_t>(scene.cornerPoolCount));
+    readBytes(scene.cornerPool, static_cast<std::uint32_t>(scene.cornerPoolCount) * 4);
+    const std::int32_t repeated = readI32();
+    if (repeated != scene.cellCount) {
+        corrupt("cell count %d differs from the %d announced", repeated, scene.cellCount);
+    }
+    for (std::int32_t c = 0; c < scene.cellCount; ++c) {
+        Cell& cell = scene.cells[c];
+        FaceEntry faces[kCellFaces] = {};
+        int planeCount = 0;
+        int polygonCount = 0;
+        for (FaceEntry& face : faces) {
+            face.flags = readI32();
+            if ((face.flags & kFaceWall) != 0) {
+                face.material = &scene.materials[readIndex(scene.materialCount, "wall material")];
+                for (auto& uv : face.uv) {
+                    uv[0] = readF32();
+                    uv[1] = readF32();
+                }
+                polygonCount += face.pieces();
+            }
+            if ((face.flags & kFacePortal) != 0) {
+                face.neighbour = &scene.cells[readIndex(scene.cellCount, "portal neighbour")];
+                planeCount += face.pieces();
+            }
+        }
+        for (const float*& corner : cell.corners) {
+            const std::int32_t reference = readI32();
+            if (reference < 0 || reference > scene.cornerPoolCount - 3) {
+                corrupt("cell corner reference %d outside a pool of %d", reference, scene.cornerPoolCount);
+            }
+            corner = scene.cornerPool + reference;
+        }
+        cell.planes = arenaArray<CellPlane>(arena_, static_cast<std::uint32_t>(planeCount));
+        cell.polygons = arenaArray<CellPolygon>(arena_, static_cast<std::uint32_t>(polygonCount));
+        for (int f = 0; f < kCellFaces; ++f) {
+            const FaceEntry& face = faces[f];
+            const FacePieces pieces = piecesOf(face.flags);
+            for (int piece = 0; piece < pieces.count; ++piece) {
+                const int* faceCorners = pieces.corners[piece];
+                const Vec3 p0 = cell.corner(kFaceCorners[f][faceCorners[0]]);
+                const Vec3 p1 = cell.corner(kFaceCorners[f][faceCorners[1]]);
+                const Vec3 p2 = cell.corner(kFaceCorners[f][faceCorners[2]]);
+                const Vec3 normal = inwardNormal(p0, p1, p2);
+                if ((face.flags & kFacePortal) != 0) {
+                    cell.planes[cell.planeCount++] = CellPlane{p0, normal, face.neighbour};
+                }
+                if ((face.flags & kFaceWall) != 0) {
+                    CellPolygon& polygon = cell.polygons[cell.polygonCount++];
+                    polygon.vertexCount = pieces.cornerCount;
+                    polygon.material = face.material;
+                    polygon.point = p0;
+                    polygon.normal = normal;
+                    for (int k = 0; k < pieces.cornerCount; ++k) {
+                        const int faceCorner = faceCorners[k];
+                        polygon.corners[k] = {kFaceCorners[f][faceCorner], face.uv[faceCorner][0],
+                                              face.uv[faceCorner][1]};
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace veldrin

@@ -1,0 +1,172 @@
+// loadCredits: the picture, tints, text images and screens of "credits.bin", every size checked.
+#include <cstdarg>
+#include <cstdio>
+
+#include "scene/arena_arrays.h"
+#include "scene/colour_tables.h"
+#include "scene/credits.h"
+#include "scene/scene_loader.h"
+#include "shell/fatal.h"
+
+namespace veldrin {
+namespace {
+
+constexpr std::int32_t kTintScale = 8192;  // level x strength at which a channel reaches the tint
+constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
+// A sprite whose base is this would divide by zero in its dissolve.
+constexpr std::int32_t kDissolveBaseLimit = 256;
+
+[[noreturn]] void corrupt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void corrupt(const char* format, ...) {
+    char what[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(what, sizeof what, format, arguments);
+    va_end(arguments);
+    fatal("Corrupt data in %s: %s", kCreditsMember, what);
+}
+
+std::int32_t readCount(DataStream& stream, std::uint32_t elementSize, const char* what) {
+    const std::int32_t count = stream.readI32();
+    if (count < 0 || std::uint64_t(count) * elementSize > kMaxBlockBytes) {
+        corrupt("%s count %d", what, count);
+    }
+    return count;
+}
+
+std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
+        quotient -= 1;
+    }
+    return quotient;
+}
+
+std::uint32_t packPixel(const FrameSurface& surface, std::int32_t r, std::int32_t g, std::int32_t b) {
+    return packChannel(static_cast<std::uint32_t>(r), surface.redBits, surface.redShift) |
+           packChannel(static_cast<std::uint32_t>(g), surface.greenBits, surface.greenShift) |
+           packChannel(static_cast<std::uint32_t>(b), surface.blueBits, surface.blueShift);
+}
+
+// channel = p + floor((t - p) * level * strength / 8192), kept within a byte (a strength above
+// 264 would otherwise carry into the neighbouring channel).
+std::int32_t tintChannel(std::int32_t p, std::int32_t t, std::int32_t f) {
+    const std::int64_t c = p + floorDivide((std::int64_t{t} - p) * f, kTintScale);
+    return static_cast<std::int32_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+}
+
+void buildTintTable(CreditTint& tint, const std::uint8_t* palette, const FrameSurface& surface) {
+    for (std::int32_t l = 0; l < kTintLevels; ++l) {
+        const std::int32_t f = static_cast<std::int32_t>(std::int64_t{l} * tint.strength);
+        for (std::int32_t i = 0; i < 256; ++i) {
+            tint.table[l * 256 + i] = packPixel(surface, tintChannel(palette[i], tint.red, f),
+                                                tintChannel(palette[256 + i], tint.green, f),
+                                                tintChannel(palette[512 + i], tint.blue, f));
+        }
+    }
+}
+
+const CreditSprite* spriteReference(DataStream& stream, const CreditState& credits) {
+    const std::int32_t index = stream.readI32();
+    if (index == -1) {
+        return nullptr;
+    }
+    if (index < 0 || index >= credits.spriteCount) {
+        corrupt("screen image %d outside 0..%d", index, credits.spriteCount - 1);
+    }
+    return &credits.sprites[index];
+}
+
+}  // namespace
+
+CreditState* loadCredits(ShowContext& context) {
+    constexpr std::uint32_t scratchBytes = kPassScratchBytes;
+    DataStream& stream = context.stream;
+    Arena& arena = context.arena;
+    const FrameSurface& surface = context.surface;
+    stream.open(kCreditsMember);
+    auto* credits = arenaArray<CreditState>(arena);
+    credits->pictureWidth = stream.readI32();
+    credits->pictureHeight = stream.readI32();
+    if (credits->pictureWidth < kCreditWindowColumns || credits->pictureHeight < 1 ||
+        std::int64_t{credits->pictureWidth} * credits->pictureHeight > kMaxBlockBytes) {
+        corrupt("picture of %d x %d", credits->pictureWidth, credits->pictureHeight);
+    }
+    std::uint8_t* palette = arenaBytes(arena, 768);
+    stream.read(palette, 768);
+    const auto pictureBytes = static_cast<std::uint32_t>(credits->pictureWidth * credits->pictureHeight);
+    std::uint8_t* picture = arenaBytes(arena, pictureBytes);
+    stream.read(picture, static_cast<std::int32_t>(pictureBytes));
+    credits->picture = picture;
+    credits->firstTime = stream.readI32();
+    credits->scrollSpeed = stream.readI32();
+    credits->duration = stream.readI32();
+    credits->interval = stream.readI32();
+
+    credits->tintCount = readCount(stream, sizeof(CreditTint), "tint");
+    credits->tints = arenaArray<CreditTint>(arena, static_cast<std::uint32_t>(credits->tintCount));
+    for (std::int32_t i = 0; i < credits->tintCount; ++i) {
+        CreditTint& tint = credits->tints[i];
+        tint.red = stream.readI32();
+        tint.green = stream.readI32();
+        tint.blue = stream.readI32();
+        tint.strength = stream.readI32();
+        tint.table = arenaArray<std::uint32_t>(arena, kTintLevels * 256);
+    }
+
+    credits->spriteCount = readCount(stream, sizeof(CreditSprite), "image");
+    credits->sprites = arenaArray<CreditSprite>(arena, static_cast<std::uint32_t>(credits->spriteCount));
+    for (std::int32_t i = 0; i < credits->spriteCount; ++i) {
+        CreditSprite& sprite = credits->sprites[i];
+        sprite.width = stream.readI32();
+        sprite.height = stream.readI32();
+        if (sprite.width < 0 || sprite.height < 0 ||
+            std::int64_t{sprite.width} * sprite.height > scratchBytes) {
+            corrupt("image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height, scratchBytes);
+        }
+        const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);
+        std::uint8_t* pixels = arenaBytes(arena, bytes);
+        stream.read(pixels, static_cast<std::int32_t>(bytes));
+        sprite.pixels = pixels;
+        sprite.x = stream.readI32();
+        sprite.y = stream.readI32();
+        sprite.start = stream.readI32();
+        sprite.base = stream.readI32();
+        sprite.speed = stream.readI32();
+        const std::int32_t tint = stream.readI32();
+        if (tint < 0 || tint >= credits->tintCount) {
+            corrupt("image %d tint %d outside 0..%d", i, tint, credits->tintCount - 1);
+        }
+        if (sprite.base == kDissolveBaseLimit) {
+            corrupt("image %d dissolve base %d", i, sprite.base);
+        }
+        sprite.tint = &credits->tints[tint];
+    }
+
+    credits->screenCount = readCount(stream, sizeof(CreditScreen), "screen");
+    if (credits->screenCount == 0) {
+        corrupt("no screens: the first scene run would never end");
+    }
+    credits->screens = arenaArray<CreditScreen>(arena, static_cast<std::uint32_t>(credits->screenCount));
+    for (std::int32_t i = 0; i < credits->screenCount; ++i) {
+        CreditScreen& screen = credits->screens[i];
+        screen.scrollStart = stream.readI32();
+        screen.spriteA = spriteReference(stream, *credits);
+        screen.spriteB = spriteReference(stream, *credits);
+    }
+
+    credits->plainPalette = arenaArray<std::uint32_t>(arena, 256);
+    for (std::int32_t i = 0; i < 256; ++i) {
+        credits->plainPalette[i] = packPixel(surface, palette[i], palette[256 + i], palette[512 + i]);
+    }
+    for (std::int32_t i = 0; i < credits->tintCount; ++i) {
+        buildTintTable(credits->tints[i], palette, surface);
+    }
+    credits->nextTime = credits->firstTime;
+    credits->screenIndex = 0;
+    credits->colStep = 81920 / surface.width;
+    credits->rowStep = (credits->pictureHeight * 256) / surface.height;
+    return credits;
+}
+
+}  // namespace veldrin

@@ -1,0 +1,176 @@
+// drawScene and its steps: walls of each visited cell, then its objects, face by face.
+#include "scene/scene_drawing.h"
+
+#include "scene/polygon_clip.h"
+#include "scene/scene_fills.h"
+#include "scene/scene_pixel.h"
+#include "scene/visibility.h"
+
+namespace veldrin {
+namespace {
+
+// Far walls (beyond this ring) take the cheaper affine fill.
+constexpr std::int32_t kLastPerspectiveLevel = 4;
+constexpr int kTextureExtras = 2;  // u, v
+
+std::int32_t shadeFor(const SceneState& scene, const MeshObject& node) {
+    return (node.flags & kMeshFullBright) != 0 ? kShadeFullBright : scene.globalShade;
+}
+
+// The face's three corners in camera space with their texture coordinates; false when the node's
+// vertices did not fit this pass's scratch.
+bool faceCorners(const MeshFace& face, const MeshObject& node, ClipPolygon& out) {
+    if (node.passVertices == nullptr) {
+        return false;
+    }
+    out.clear();
+    for (const FaceCorner& corner : face.corners) {
+        const float* p = node.passVertices + corner.vertex * 3;
+        out.push(ClipVertex{p[0], p[1], p[2], {corner.u, corner.v}});
+    }
+    return true;
+}
+
+template <bool kPerspective>
+void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+              std::int32_t shade) {
+    face.drawnId = id;
+    scene.drawnFlag = -1;
+    ClipPolygon corners;
+    ClipPolygon polygon;
+    if (faceCorners(face, node, corners)) {
+        clipNearAndProject(scene, corners, kTextureExtras, polygon);
+        if (polygon.count >= 3 && isFrontFacing(polygon)) {
+            const std::uint32_t pixel = pixelTemplate(shade, scene.globalLight, id);
+            if constexpr (kPerspective) {
+                if (clipScreenXPerspective(scene, polygon, kTextureExtras)) {
+                    fillPerspective(scene, pixel, *face.material, polygon);
+                }
+            } else {
+                if (clipScreenX(scene, polygon, kTextureExtras)) {
+                    fillAffine(scene, pixel, *face.material, polygon);
+                }
+            }
+        }
+    }
+    face.drawnId = id | scene.drawnFlag;
+}
+
+}  // namespace
+
+void addDepthPair(DepthList& list, float depth, std::int32_t id) {
+    if (list.count >= kDepthListCapacity) {
+        return;
+    }
+    std::int32_t at = 0;
+    while (at < list.count && list.pairs[at].depth >= depth) {
+        ++at;
+    }
+    for (std::int32_t i = list.count; i > at; --i) {
+        list.pairs[i] = list.pairs[i - 1];
+    }
+    list.pairs[at] = DepthPair{depth, id};
+    list.count += 1;
+}
+
+void drawScene(SceneState& scene) {
+    std::int32_t wallId = kFirstWallId;
+    std::int32_t objectId = 0;
+    for (std::int32_t e = scene.view.visitCount - 1; e >= 0; --e) {
+        VisitEntry& entry = scene.view.visitList[e];
+        drawCellWalls(scene, entry, wallId);
+        wallId -= 1;
+        for (MeshObject* object = entry.drawList; object != nullptr; object = object->nextDrawn) {
+            transformMesh(scene, scene.view, *object);
+            if ((object->flags & kMeshLightVolume) != 0) {
+                drawLightVolume(scene, *object);
+            } else {
+                objectId += drawObject(scene, *object, objectId);
+            }
+            if ((object->flags & kMeshFlareMarker) != 0) {
+                scene.flareMarker = static_cast<std::uint32_t>(objectId);
+            }
+        }
+    }
+}
+
+void drawCellWalls(SceneState& scene, VisitEntry& entry, std::int32_t wallId) {
+    entry.surfaceId = wallId;
+    const std::uint32_t pixel = pixelTemplate(scene.globalShade, scene.globalLight, wallId);
+    Cell& cell = *entry.cell;
+    cell.drawStamp = scene.passStamp;
+    cell.drawEntry = &entry;
+    ClipPolygon polygon;
+    for (std::int32_t p = 0; p < cell.polygonCount; ++p) {
+        const CellPolygon& wall = cell.polygons[p];
+        projectCellPolygon(scene, entry, wall, polygon);
+        if (polygon.count < 3 || !isFrontFacing(polygon)) {
+            continue;
+        }
+        if (entry.level > kLastPerspectiveLevel) {
+            if (clipScreenX(scene, polygon, kTextureExtras)) {
+                fillAffine(scene, pixel, *wall.material, polygon);
+            }
+        } else if (clipScreenXPerspective(scene, polygon, kTextureExtras)) {
+            fillPerspective(scene, pixel, *wall.material, polygon);
+        }
+    }
+}
+
+std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstId) {
+    const ViewCamera& view = scene.view;
+    if ((root.flags & kMeshDepthBuckets) == 0) {
+        addDepthPair(*scene.depthList, (view.zMin + view.zMax) / 2.0f, firstId);
+        for (MeshObject* node = &root; node != nullptr; node = nextDrawable(node)) {
+            const std::int32_t shade = shadeFor(scene, *node);
+            const bool perspective = (node->flags & kMeshPerspective) != 0;
+            for (std::int32_t f = 0; f < node->faceCount; ++f) {
+                if (perspective) {
+                    drawFacePerspective(scene, node->faces[f], *node, firstId, shade);
+                } else {
+                    drawFaceAffine(scene, node->faces[f], *node, firstId, shade);
+                }
+            }
+        }
+        return 1;
+    }
+    for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
+        const float depth =
+            view.zMax - static_cast<float>(2 * (kDepthBuckets - 1 - b) + 1) * (view.zMax - view.zMin) / 32.0f;
+        addDepthPair(*scene.depthList, depth, firstId + b);
+    }
+    for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
+        for (BucketEntry* entry = view.buckets[b]; entry != nullptr; entry = entry->next) {
+            drawFaceAffine(scene, *entry->face, *entry->node, firstId + b, shadeFor(scene, *entry->node));
+        }
+    }
+    return kDepthBuckets;
+}
+
+void drawFaceAffine(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+                    std::int32_t shade) {
+    drawFace<false>(scene, face, node, id, shade);
+}
+
+void drawFacePerspective(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
+                         std::int32_t shade) {
+    drawFace<true>(scene, face, node, id, shade);
+}
+
+void drawLightVolume(SceneState& scene, MeshObject& root) {
+    ClipPolygon corners;
+    ClipPolygon polygon;
+    for (MeshObject* node = &root; node != nullptr; node = nextDrawable(node)) {
+        for (std::int32_t f = 0; f < node->faceCount; ++f) {
+            if (!faceCorners(node->faces[f], *node, corners)) {
+                break;
+            }
+            clipNearAndProject(scene, corners, kTextureExtras, polygon);
+            if (polygon.count >= 3 && isFrontFacing(polygon) && clipScreenX(scene, polygon, kTextureExtras)) {
+                fillLightVolume(scene, polygon);
+            }
+        }
+    }
+}
+
+}  // namespace veldrin

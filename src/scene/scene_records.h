@@ -1,0 +1,166 @@
+// The scene's in-memory records: the node header and its five types, materials, cells, planes, polygons.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/keyframe_tracks.h"
+#include "scene/scene_math.h"
+#include "shell/stream_readers.h"
+
+namespace veldrin {
+
+struct Cell;
+struct NodeType;
+struct SceneState;
+struct VisitEntry;
+
+// Type numbers as stored in the file.
+enum class NodeKind : std::uint32_t {
+    kMesh = 0,
+    kCamera = 1,
+    kSpotLight = 2,
+    kTarget = 3,
+    kPoint = 4,
+};
+inline constexpr int kNodeKindCount = 5;
+
+// Mesh flags (bits 0 and 1 are always set by the loader).
+inline constexpr std::uint32_t kMeshInheritsRotation = 0x1;
+inline constexpr std::uint32_t kMeshDrawable = 0x2;
+inline constexpr std::uint32_t kNodeAbsolute =
+    0x4;  // meshes: no inheritance, delta position; points: delta position
+inline constexpr std::uint32_t kMeshVertexAnimation = 0x8;
+inline constexpr std::uint32_t kMeshDepthBuckets = 0x10;
+inline constexpr std::uint32_t kMeshNoShadow = 0x20;
+inline constexpr std::uint32_t kMeshFullBright = 0x40;
+inline constexpr std::uint32_t kMeshPerspective = 0x80;
+inline constexpr std::uint32_t kMeshLightVolume = 0x400;
+inline constexpr std::uint32_t kMeshFlareMarker = 0x800;
+// Spotlight flags.
+inline constexpr std::uint32_t kSpotBeam = 0x80;
+inline constexpr std::uint32_t kSpotAnimatedPattern = 0x400;
+inline constexpr std::uint32_t kSpotFlare = 0x800;
+
+// A texture: rows are 256 bytes apart; a 16-bit index (row * 256 + column) is ANDed with mask.
+struct Material {
+    const std::uint8_t* texels;
+    std::uint32_t mask;
+};
+
+// The header every node record starts with. Positions and rotations are world values after the
+// hierarchy step; records without a rotation track keep the all-zero rotation they were made with.
+struct SceneNode {
+    const NodeType* type;
+    std::uint32_t flags;
+    SceneNode* parent;
+    SceneNode* nextSibling;
+    SceneNode* firstChild;
+    SceneNode* nextInCell;
+    Cell* cell;
+    Vec3 position;
+    Mat3 rotation;
+
+    NodeKind kind() const;
+};
+
+struct FaceCorner {
+    std::int32_t vertex;  // index of a mesh vertex
+    float u, v;           // 1/256 texel
+};
+
+struct MeshFace {
+    FaceCorner corners[3];
+    const Material* material;
+    std::int32_t drawnId;  // surface id of the last drawing in the view pass, -1 when nothing was drawn
+};
+
+struct MeshObject : SceneNode {
+    std::uint32_t hidden;  // bit 0 flipped by the toggles; a root is drawn only while this is 0
+    std::uint32_t sortStamp;
+    std::int32_t faceCount;
+    MeshFace* faces;
+    std::int32_t vertexCount;
+    float* vertices;          // vertexCount positions x, y, z, then vertexCount normals
+    TrackRef* positionTrack;  // without kNodeAbsolute
+    TrackRef* rotationTrack;
+    DeltaTrack* positionDelta;        // with kNodeAbsolute
+    DeltaTrack* vertexPositionTrack;  // with kMeshVertexAnimation
+    DeltaTrack* vertexNormalTrack;
+    ToggleList toggles;
+    float sortDepth;
+    MeshObject* nextDrawn;
+    float* passVertices;  // camera-space vertices of the current pass
+    float* viewVertices;  // camera-space vertices of this frame's view pass
+    std::uint32_t viewStamp;
+};
+
+struct TargetPoint : SceneNode {
+    TrackRef* positionTrack;
+};
+
+struct CameraObject : SceneNode {
+    TargetPoint* target;
+    TrackRef* positionTrack;
+    TrackRef* fovTrack;
+    float fov;  // radians, horizontal half-angle
+    TrackRef* rollTrack;
+    float roll;
+    CellEventList cellEvents;
+};
+
+struct SpotLight : SceneNode {
+    std::uint32_t off;  // bit 0 flipped by the toggles; the light works only while this is 0
+    TargetPoint* target;
+    TrackRef* positionTrack;
+    TrackRef* coneTrack;
+    float cone;  // radians, half-angle of the square frustum
+    TrackRef* rollTrack;
+    float roll;
+    ToggleList toggles;
+    const std::uint8_t* pattern;  // 256 x 256 light pattern
+};
+
+struct PointObject : SceneNode {
+    TrackRef* positionTrack;
+    DeltaTrack* positionDelta;  // with kNodeAbsolute
+};
+
+// A portal: the neighbour lies on the side the normal points away from.
+struct CellPlane {
+    Vec3 point;
+    Vec3 normal;  // not normalised, into the cell
+    Cell* neighbour;
+};
+
+struct PolygonCorner {
+    std::int32_t corner;  // 0..7, a corner of the cell
+    float u, v;
+};
+
+inline constexpr int kMaxCellPolygonCorners = 4;
+
+struct CellPolygon {
+    std::int32_t vertexCount;  // 3 or 4
+    const Material* material;
+    Vec3 point;   // its first vertex
+    Vec3 normal;  // into the cell
+    PolygonCorner corners[kMaxCellPolygonCorners];
+};
+
+inline constexpr int kCellCorners = 8;
+
+struct Cell {
+    std::int32_t planeCount;
+    CellPlane* planes;
+    std::int32_t polygonCount;
+    CellPolygon* polygons;
+    const float* corners[kCellCorners];  // x, y, z triples in the corner pool
+    SceneNode* nodes;
+    std::uint32_t visitStamp;
+    std::uint32_t drawStamp;
+    VisitEntry* drawEntry;
+
+    Vec3 corner(int j) const { return vec3From(corners[j]); }
+};
+
+}  // namespace veldrin

@@ -1,0 +1,72 @@
+// runScene: the scene clock with its catch-up steps, the frame's passes, credits and the run's end.
+#include "scene/scene_runner.h"
+
+#include "scene/present_scene.h"
+#include "scene/scene_drawing.h"
+#include "scene/scene_hierarchy.h"
+#include "scene/view_setup.h"
+#include "scene/visibility.h"
+#include "shell/fatal.h"
+#include "shell/rounding.h"
+
+namespace veldrin {
+namespace {
+
+// Scene times are compared as the wrapping 32-bit differences the clock gives.
+std::int32_t difference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+void drawSceneFrame(SceneState& scene, std::int32_t sceneTime) {
+    const auto time = static_cast<std::uint32_t>(sceneTime);
+    scene.time = time;
+    scene.depthList->count = 0;
+    float light[2];
+    evalSmoothTrack(2, *scene.lightTrack, time, light);
+    scene.globalShade = ceilToInt(light[0]);
+    scene.globalLight = ceilToInt(light[1]);
+    updateHierarchy(scene, time);
+    aimCamera(*scene.viewCameraNode, scene.view);
+    scaleViewFrustum(*scene.viewCameraNode, scene.view);
+    scene.scratch.used = 0;
+    findVisibleCells(scene, scene.view, kViewMaxCells);
+    scene.viewPassStamp = scene.passStamp;
+    drawScene(scene);
+}
+
+void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std::int32_t startTime) {
+    PartClock& clock = context.clock;
+    if (scene.firstRun && credits == nullptr) {
+        fatal("The first scene run needs its credit screens");
+    }
+    std::int32_t timeBase = clock.elapsedMs - startTime;
+    for (;;) {
+        const std::int32_t t = difference(clock.elapsedMs, timeBase);
+        while (difference(t, clock.sceneTime) >= kCatchUpStepMs) {
+            clock.sceneTime += kCatchUpStepMs;
+            updateHierarchy(scene, static_cast<std::uint32_t>(clock.sceneTime));
+        }
+        clock.sceneTime = t;
+        drawSceneFrame(scene, clock.sceneTime);
+        if (scene.firstRun) {
+            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime, scene.scratch.base);
+            if (shown < 0) {
+                break;
+            }
+            timeBase += shown;
+        } else if (clock.sceneTime > kSecondRunEndMs) {
+            return;
+        }
+        presentScene(scene, context.surface);
+        clock.pollFrame();
+    }
+    // The last credit screen stays in the frame surface.
+    timeBase = clock.elapsedMs;
+    while (difference(clock.elapsedMs, timeBase) < kLastCreditHoldMs) {
+        clock.pollFrame();
+    }
+}
+
+}  // namespace veldrin

@@ -1,0 +1,48 @@
+// Furniture of the observatory as triangle meshes: pillars, gyroscope rings, the crystal, lamps, light.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "tools/content/scene_format.h"
+#include "tools/content/scene_textures.h"
+#include "tools/content/scene_world.h"
+
+namespace veldrin::tools {
+
+struct MeshFaceData {
+    std::array<int, 3> vertices;
+    std::array<float, 6> uv;  // u, v per corner in 1/256 texel
+    SceneTexture texture;
+};
+
+// Vertices in the mesh's own frame. Faces are stored so that they face the viewer when seen from
+// outside (clockwise on the screen).
+struct MeshData {
+    std::vector<Point3> positions;
+    std::vector<Point3> normals;
+    std::vector<MeshFaceData> faces;
+
+    int addVertex(const Point3& p, const Point3& n);
+    // A triangle given counter-clockwise as seen from outside.
+    void addTriangle(int a, int b, int c, const std::array<float, 6>& uv, SceneTexture texture);
+    // A quadrilateral given counter-clockwise as seen from outside, as two triangles.
+    void addQuad(int a, int b, int c, int d, const std::array<float, 8>& uv, SceneTexture texture);
+
+    // Face groups by texture, vertex count, and (unless the vertices come from tracks) the
+    // positions and normals: the part of a mesh's type data between its flags and its tracks.
+    void writeGeometry(ByteSink& sink, bool withVertices) const;
+};
+
+// An n-sided prism standing on z = 0: a pillar with fluted stone, or a tube.
+MeshData prism(int sides, float radius, float height, SceneTexture texture, float texelsAround);
+// A ring in the x-y plane around the origin with a square cross-section.
+MeshData ring(float radius, float thickness, int segments, SceneTexture texture);
+// A bipyramid along z: the crystal.
+MeshData bipyramid(int sides, float radius, float halfHeight, SceneTexture texture);
+// A box from low to high.
+MeshData box(const Point3& low, const Point3& high, SceneTexture texture, float texelsPerUnit);
+// A frustum of light: a square of halfTop at z = 0 widening to halfBottom at z = -height.
+MeshData lightFrustum(float halfTop, float halfBottom, float height);
+
+}  // namespace veldrin::tools
