@@ -13,12 +13,6 @@ namespace veldrin {
 
 inline constexpr std::uint32_t kRecordAlignment = 8;
 
-// Moves the arena's fill to the next record boundary, so that what a shared stream reader
-// allocates first (a TrackRef, a DeltaTrack) lands aligned.
-inline void alignArenaFill(Arena& arena) {
-    arenaAllocAligned(arena, 0, kRecordAlignment);
-}
-
 // Not zeroed: for buffers the loader fills completely.
 inline std::uint8_t* arenaBytes(Arena& arena, std::uint32_t bytes,
                                 std::uint32_t alignment = kRecordAlignment) {

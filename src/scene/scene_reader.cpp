@@ -47,7 +47,6 @@ std::int32_t SceneReader::readIndex(std::int32_t limit, const char* what) {
 }
 
 TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* what) {
-    alignArenaFill(arena_);
     TrackRef* track = readBlock(stream_, arena_);
     if (!smoothTrackFits(*track, components)) {
         corrupt("%s track of %u bytes is shorter than its keys", what, track->length);
@@ -56,7 +55,6 @@ TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* wha
 }
 
 TrackRef* SceneReader::readRotationTrack(const char* what) {
-    alignArenaFill(arena_);
     TrackRef* track = readBlock(stream_, arena_);
     if (!rotationTrackFits(*track)) {
         corrupt("%s rotation track of %u bytes is shorter than its keys", what, track->length);
@@ -65,7 +63,6 @@ TrackRef* SceneReader::readRotationTrack(const char* what) {
 }
 
 DeltaTrack* SceneReader::readDeltaBlock(std::uint32_t components, const char* what) {
-    alignArenaFill(arena_);
     DeltaTrack* track = readDeltaTrack(stream_, arena_, components);
     if (!deltaTrackFits(*track, components)) {
         corrupt("%s delta track announces more keys than it holds", what);

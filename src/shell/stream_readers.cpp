@@ -5,8 +5,19 @@
 
 namespace veldrin {
 
+namespace {
+
+// Records that hold pointers need their natural alignment, which plain arena blocks (4 bytes)
+// do not promise on a 64-bit machine.
+template <typename Record>
+Record* allocateRecord(Arena& arena) {
+    return static_cast<Record*>(arenaAllocAligned(arena, sizeof(Record), alignof(Record)));
+}
+
+}  // namespace
+
 TrackRef* readBlock(DataStream& stream, Arena& arena) {
-    auto* ref = static_cast<TrackRef*>(arenaAlloc(arena, sizeof(TrackRef)));
+    auto* ref = allocateRecord<TrackRef>(arena);
     std::uint32_t length = stream.readU32();
     auto* data = static_cast<std::uint8_t*>(arenaAlloc(arena, length));
     stream.read(data, static_cast<std::int32_t>(length));
@@ -27,7 +38,7 @@ CountedWords* readCountedWords(DataStream& stream, Arena& arena) {
 }
 
 DeltaTrack* readDeltaTrack(DataStream& stream, Arena& arena, std::uint32_t n) {
-    auto* track = static_cast<DeltaTrack*>(arenaAlloc(arena, sizeof(DeltaTrack)));
+    auto* track = allocateRecord<DeltaTrack>(arena);
     auto* words = static_cast<float*>(arenaAlloc(arena, n * 8));
     track->values = words;
     track->deltas = words + n;

@@ -27,7 +27,8 @@ TEST(SceneShow, BothRunsPlayFromStartToEnd) {
     settings.musicRequested = false;
     settings.skipMissingParts = true;  // the parts between the two scene runs are not ours
     settings.video = VideoChoice{320, 240, true};
-    const PartTable parts = buildPartTable();
+    PartTable parts = buildPartTable();
+    parts[2] = PartEntry{};  // only the two scene runs: the still picture between them is skipped
     ShowServices services;
     services.openArchive = [](const std::string&) {
         auto stream = std::make_unique<test::MemoryStream>();

@@ -1,13 +1,17 @@
 // The members of the default data file.
 #include "tools/content/default_members.h"
 
+#include "tools/content/credits_member.h"
 #include "tools/content/lorvin_picture.h"
+#include "tools/content/scene_member.h"
 
 namespace veldrin::tools {
 
 const std::vector<GeneratedMember>& defaultMembers() {
     static const std::vector<GeneratedMember> members = {
-        {"lorvin.bin", &makeLorvinMember, 1},
+        {"credits.bin", &makeCreditsMember, 2},
+        {"scene.bin", &makeSceneMember, 1},
+        {"lorvin.bin", &makeLorvinMember, 3},
     };
     return members;
 }
