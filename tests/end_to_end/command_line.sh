@@ -26,7 +26,7 @@ expect_exit 255 "$VELDRIN" --headless --pixel-format argb1555 --data "$VELDRIN_D
 expect_in "ERROR: Video set-up failed" "$scratch/err"
 
 # The timedemo runs every built part and reports it.
-expect_exit 0 "$VELDRIN" --bench --resolution 320x240 --bench-json "$scratch/bench.json" --data "$VELDRIN_DAT"
+expect_exit 0 "$VELDRIN" --bench --fps 10 --resolution 320x240 --bench-json "$scratch/bench.json" --data "$VELDRIN_DAT"
 expect_in "still picture" "$scratch/out"
 expect_in '"median_ms"' "$scratch/bench.json"
 
