@@ -10,32 +10,11 @@
 #include "platform/tick_source.h"
 #include "shell/fatal.h"
 #include "shell/show_exit.h"
+#include "support/memory_stream.h"
 
 namespace veldrin {
 namespace {
 
-// A stream holding one member, "lorvin.bin"; any other name is missing.
-class OneMemberStream : public DataStream {
-public:
-    explicit OneMemberStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    void open(const std::string& name) override {
-        if (name != "lorvin.bin") {
-            fatal("File %s not found", name.c_str());
-        }
-        position_ = 0;
-    }
-    std::int32_t read(void* destination, std::int32_t count) override {
-        const auto take = std::min<std::size_t>(count, bytes_.size() - position_);
-        std::memcpy(destination, bytes_.data() + position_, take);
-        position_ += take;
-        return static_cast<std::int32_t>(take);
-    }
-    void skip(std::int32_t count) override { position_ += count; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
 
 TEST(StillPicture, FiveSixFiveValuesMoveToTheTopOfTheirChannels) {
     struct Case {
@@ -81,7 +60,11 @@ protected:
         loadPicturePart(context);
     }
 
-    OneMemberStream stream{numberedMember()};
+    test::MemoryStream stream = [] {
+        test::MemoryStream members;
+        members.members["lorvin.bin"] = numberedMember();
+        return members;
+    }();
     FrameSurface surface;
     platform::HeadlessDisplay display;
     platform::VirtualTickSource ticks{60};

@@ -9,27 +9,11 @@
 #include "shell/fatal.h"
 #include "shell/show_exit.h"
 #include "shell/stream_readers.h"
+#include "support/memory_stream.h"
 
 namespace veldrin {
 namespace {
 
-// Serves bytes from memory, one read() at a time, as a data stream.
-class MemoryStream : public DataStream {
-public:
-    explicit MemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    void open(const std::string&) override { position_ = 0; }
-    std::int32_t read(void* destination, std::int32_t count) override {
-        const auto take = std::min<std::size_t>(count, bytes_.size() - position_);
-        std::memcpy(destination, bytes_.data() + position_, take);
-        position_ += take;
-        return static_cast<std::int32_t>(take);
-    }
-    void skip(std::int32_t count) override { position_ += count; }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
-};
 
 void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
     for (int i = 0; i < 4; ++i) {
@@ -104,7 +88,9 @@ TEST_F(ArenaTest, PeekChecksRoomWithoutMovingFill) {
 TEST_F(ArenaTest, ReadBlockOfLengthZeroPointsJustPastItsRecord) {
     std::vector<std::uint8_t> bytes;
     appendWord(bytes, 0);
-    MemoryStream stream(bytes);
+    test::MemoryStream stream;
+    stream.members["tracks"] = bytes;
+    stream.open("tracks");
     TrackRef* ref = readBlock(stream, arena);
     EXPECT_EQ(ref->data, arena.fill);
     EXPECT_EQ(ref->segment, 0u);
@@ -126,7 +112,9 @@ TEST_F(ArenaTest, ReadersCopyTheirRecordsFromTheStream) {
     appendWord(bytes, 1);    // key count
     appendWord(bytes, 6);    // key stream bytes
     bytes.insert(bytes.end(), {0, 5, 200, 0, 0, 0});
-    MemoryStream stream(bytes);
+    test::MemoryStream stream;
+    stream.members["tracks"] = bytes;
+    stream.open("tracks");
 
     TrackRef* block = readBlock(stream, arena);
     EXPECT_EQ(std::vector<std::uint8_t>(block->data, block->data + 3), (std::vector<std::uint8_t>{7, 8, 9}));
