@@ -59,6 +59,7 @@ bool CaptureDisplay::open(const DisplayConfig& config, std::string& error) {
         error = "cannot write " + wavPath_;
         return false;
     }
+    opened_ = true;
     return true;
 }
 
@@ -91,7 +92,7 @@ void CaptureDisplay::presentLocked() {
 }
 
 bool CaptureDisplay::finish() {
-    if (finished_) {
+    if (finished_ || !opened_) {
         return error_.empty();
     }
     finished_ = true;

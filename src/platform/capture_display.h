@@ -58,6 +58,7 @@ private:
     PipedProcess encoder_;
     std::string ffmpeg_;
     long frames_ = 0;
+    bool opened_ = false;
     bool finished_ = false;
     std::string error_;
 };
