@@ -187,17 +187,25 @@ TEST_F(ShowSequenceTest, TheFrameShownBeforeDrawingIsTheFillValue) {
     }
 }
 
-TEST(PartClock, HoldFrameShowsTheSameFrameForItsOwnTimeAndAtLeastOnce) {
+// A headless display, a virtual clock and a 640 x 480 frame, ready to present.
+struct HeadlessFrame {
+    HeadlessFrame(std::uint32_t fps, std::uint32_t startTick) : ticks(fps, startTick), presenter(display, ticks) {
+        std::string error;
+        EXPECT_TRUE(display.open(platform::DisplayConfig{}, error));
+        EXPECT_TRUE(presenter.selectConverter());
+        surface.width = 640;
+        surface.height = 480;
+        initFrameBuffer(surface);
+    }
     platform::HeadlessDisplay display;
-    std::string error;
-    ASSERT_TRUE(display.open(platform::DisplayConfig{}, error));
-    platform::VirtualTickSource ticks(10, 0xFFFFFF00u);  // wraps during the hold
-    FramePresenter presenter(display, ticks);
-    ASSERT_TRUE(presenter.selectConverter());
+    platform::VirtualTickSource ticks;
+    FramePresenter presenter;
     FrameSurface surface;
-    surface.width = 640;
-    surface.height = 480;
-    initFrameBuffer(surface);
+};
+
+TEST(PartClock, HoldFrameShowsTheSameFrameForItsOwnTimeAndAtLeastOnce) {
+    HeadlessFrame frame(10, 0xFFFFFF00u);  // the tick counter wraps during the hold
+    auto& [display, ticks, presenter, surface] = frame;
     PartClock clock(presenter, surface);
     clock.startPart();
     ticks.sleep(5000);  // time already spent in the part does not count
@@ -225,16 +233,8 @@ TEST(PartClock, HoldFrameShowsTheSameFrameForItsOwnTimeAndAtLeastOnce) {
 }
 
 TEST(PartClock, ElapsedTimeSurvivesTheTickCounterWrapping) {
-    platform::HeadlessDisplay display;
-    std::string error;
-    ASSERT_TRUE(display.open(platform::DisplayConfig{}, error));
-    platform::VirtualTickSource ticks(1000, 0xFFFFFFFEu);
-    FramePresenter presenter(display, ticks);
-    ASSERT_TRUE(presenter.selectConverter());
-    FrameSurface surface;
-    surface.width = 640;
-    surface.height = 480;
-    initFrameBuffer(surface);
+    HeadlessFrame frame(1000, 0xFFFFFFFEu);
+    auto& [display, ticks, presenter, surface] = frame;
     PartClock clock(presenter, surface);
     clock.startPart();
     ticks.sleep(10);
@@ -245,18 +245,10 @@ TEST(PartClock, ElapsedTimeSurvivesTheTickCounterWrapping) {
 }
 
 TEST(RunLimit, EndsAtTheFirstFramePresentedAfterTheDuration) {
-    platform::HeadlessDisplay display;
-    std::string error;
-    ASSERT_TRUE(display.open(platform::DisplayConfig{}, error));
-    platform::VirtualTickSource ticks(10);
-    FramePresenter presenter(display, ticks);
-    ASSERT_TRUE(presenter.selectConverter());
+    HeadlessFrame frame(10, 0);
+    auto& [display, ticks, presenter, surface] = frame;
     RunLimit limit(ticks, 250);
     presenter.addObserver(&limit);
-    FrameSurface surface;
-    surface.width = 640;
-    surface.height = 480;
-    initFrameBuffer(surface);
     int frames = 0;
     try {
         for (;;) {
