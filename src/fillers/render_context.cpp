@@ -4,16 +4,6 @@
 #include "shell/rounding.h"
 
 namespace veldrin {
-namespace {
-
-template <typename T>
-T* arenaArray(Arena& arena, std::int32_t count) {
-    return static_cast<T*>(
-        arenaAlloc(arena, static_cast<std::uint32_t>(sizeof(T)) * static_cast<std::uint32_t>(count)));
-}
-
-}  // namespace
-
 void RenderContext::setClipBounds(std::int32_t left, std::int32_t top, std::int32_t right,
                                   std::int32_t bottom, std::int32_t width, std::int32_t height) {
     const float fixedScale = static_cast<float>(kOne12_20);
@@ -38,7 +28,7 @@ void initRenderContext(RenderContext& context, Arena& arena, ShadingTables& tabl
     context.clipVertices = arenaArray<FillVertex>(arena, kClipVertexCapacity);
     context.clipCorners = arenaArray<FillCorner>(arena, kClipCornerCapacity);
     context.clipTriangles = arenaArray<FillTriangle>(arena, kClipTriangleCapacity);
-    context.drawList = arenaArray<DrawList>(arena, 1);
+    context.drawList = arenaArray<DrawList>(arena);
     context.drawList->entries = arenaArray<DrawEntry>(arena, kDrawListCapacity);
     context.drawList->scratch = arenaArray<DrawEntry>(arena, kDrawListCapacity);
     context.drawList->capacity = kDrawListCapacity;

@@ -1,5 +1,5 @@
 // Reading the cells: corner pool, six faces per cell split into portal planes and wall polygons.
-#include "scene/arena_arrays.h"
+#include "shell/arena.h"
 #include "scene/scene_reader.h"
 
 namespace veldrin {

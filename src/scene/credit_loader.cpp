@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "scene/arena_arrays.h"
+#include "shell/arena.h"
 #include "scene/colour_tables.h"
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
@@ -92,10 +92,10 @@ CreditState* loadCredits(ShowContext& context) {
         std::int64_t{credits->pictureWidth} * credits->pictureHeight > kMaxBlockBytes) {
         corrupt("picture of %d x %d", credits->pictureWidth, credits->pictureHeight);
     }
-    std::uint8_t* palette = arenaBytes(arena, 768);
+    std::uint8_t* palette = arenaArray<std::uint8_t>(arena, 768, ArenaFill::kUninitialised);
     stream.read(palette, 768);
     const auto pictureBytes = static_cast<std::uint32_t>(credits->pictureWidth * credits->pictureHeight);
-    std::uint8_t* picture = arenaBytes(arena, pictureBytes);
+    std::uint8_t* picture = arenaArray<std::uint8_t>(arena, pictureBytes, ArenaFill::kUninitialised);
     stream.read(picture, static_cast<std::int32_t>(pictureBytes));
     credits->picture = picture;
     credits->firstTime = stream.readI32();
@@ -125,7 +125,7 @@ CreditState* loadCredits(ShowContext& context) {
             corrupt("image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height, scratchBytes);
         }
         const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);
-        std::uint8_t* pixels = arenaBytes(arena, bytes);
+        std::uint8_t* pixels = arenaArray<std::uint8_t>(arena, bytes, ArenaFill::kUninitialised);
         stream.read(pixels, static_cast<std::int32_t>(bytes));
         sprite.pixels = pixels;
         sprite.x = stream.readI32();

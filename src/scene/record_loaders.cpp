@@ -1,5 +1,5 @@
 // The five record loaders: each reads exactly its type's data from "scene.bin" after the node header.
-#include "scene/arena_arrays.h"
+#include "shell/arena.h"
 #include "scene/scene_reader.h"
 
 namespace veldrin {

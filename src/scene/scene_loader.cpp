@@ -2,8 +2,8 @@
 #include "scene/scene_loader.h"
 
 #include <algorithm>
+#include <cstddef>
 
-#include "scene/arena_arrays.h"
 #include "scene/colour_tables.h"
 #include "scene/flare_tables.h"
 #include "scene/light_tables.h"
@@ -16,6 +16,14 @@ namespace {
 constexpr std::uint32_t kPaletteBytes = 768;
 constexpr std::uint32_t kLightMapAlignment = 65536;
 constexpr std::uint32_t kFlareScaleAlignment = 64;
+
+// Zeroed storage shared by records of several types (node records, the pass scratch), aligned
+// for any of them.
+std::uint8_t* recordStorage(Arena& arena, std::uint64_t bytes) {
+    constexpr std::uint64_t kUnit = sizeof(std::max_align_t);
+    return reinterpret_cast<std::uint8_t*>(
+        arenaArray<std::max_align_t>(arena, arenaCheckedSize((bytes + kUnit - 1) / kUnit)));
+}
 constexpr std::uint32_t kBeamFlickerBytes = 2048;  // the table uses the first 1,024
 // Flare occlusion samples lie this fraction of the frame apart.
 constexpr std::int32_t kFlareSampleColumns = 266;
@@ -48,19 +56,18 @@ void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
 }
 
 void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
-    scene.scratch = PassScratch{arenaArray<std::uint8_t>(arena, kPassScratchBytes), kPassScratchBytes, 0};
+    scene.scratch = PassScratch{recordStorage(arena, kPassScratchBytes), kPassScratchBytes, 0};
     scene.frameSize = scene.width * scene.height;
-    scene.frame =
-        reinterpret_cast<std::uint32_t*>(arenaBytes(arena, static_cast<std::uint32_t>(scene.frameSize) * 4));
-    scene.lightMap = arenaBytes(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment);
+    scene.frame = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frameSize), ArenaFill::kUninitialised);
+    scene.lightMap = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
     scene.reciprocalCount = std::max(scene.width, scene.height) + 2;
     scene.reciprocals = arenaArray<float>(arena, static_cast<std::uint32_t>(scene.reciprocalCount));
     scene.depthList = arenaArray<DepthList>(arena);
     scene.beamDepth = arenaArray<float>(arena, kBeamRows * kBeamColumns);
-    scene.beamProfile = arenaBytes(arena, kBeamProfileRows * kBeamProfileColumns);
-    scene.beamFlicker = arenaBytes(arena, kBeamFlickerBytes);
+    scene.beamProfile = arenaArray<std::uint8_t>(arena, kBeamProfileRows * kBeamProfileColumns, ArenaFill::kUninitialised);
+    scene.beamFlicker = arenaArray<std::uint8_t>(arena, kBeamFlickerBytes, ArenaFill::kUninitialised);
     scene.flareSprites = arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
-    scene.flareScale = arenaBytes(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment);
+    scene.flareScale = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment));
 }
 
 void buildDerivedTables(SceneState& scene, const FrameSurface& surface) {
@@ -98,27 +105,27 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
         NodeType& type = scene->types[t];
         type = nodeTypeTable()[t];
         type.count = reader.readCount(type.recordSize, "record");
-        type.base = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(type.count) * type.recordSize);
+        type.base = recordStorage(arena, std::uint64_t{static_cast<std::uint32_t>(type.count)} * type.recordSize);
         type.cursor = type.base;
     }
     scene->cellCount = reader.readCount(sizeof(Cell), "cell");
     scene->cells = arenaArray<Cell>(arena, static_cast<std::uint32_t>(scene->cellCount));
 
-    auto* palette = arenaBytes(arena, kPaletteBytes);
+    auto* palette = arenaArray<std::uint8_t>(arena, kPaletteBytes, ArenaFill::kUninitialised);
     reader.readBytes(palette, kPaletteBytes);
     scene->palette = palette;
-    scene->colourTables = reinterpret_cast<ColourTables*>(arenaBytes(arena, sizeof(ColourTables)));
+    scene->colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
 
     scene->texelBytes = reader.readCount(1, "texel byte");
-    auto* texels = arenaBytes(arena, static_cast<std::uint32_t>(scene->texelBytes));
+    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->texelBytes), ArenaFill::kUninitialised);
     reader.readBytes(texels, static_cast<std::uint32_t>(scene->texelBytes));
     scene->texels = texels;
     readMaterials(reader, *scene);
     readLightTracks(reader, stream, *scene, alternateLight);
 
-    scene->spotPatternA = arenaBytes(arena, kLightPatternBytes);
-    scene->spotPatternB = arenaBytes(arena, kLightPatternBytes);
-    scene->animatedPattern = arenaBytes(arena, kLightPatternBytes * kAnimatedPatternFrames);
+    scene->spotPatternA = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->spotPatternB = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->animatedPattern = arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
 
     const std::int32_t rootCount = reader.readCount(1, "root");
     scene->roots = reader.readNodes(nullptr, rootCount, 0);

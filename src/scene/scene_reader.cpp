@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <new>
 
-#include "scene/arena_arrays.h"
+#include "shell/arena.h"
 #include "shell/fatal.h"
 
 namespace veldrin {

@@ -55,6 +55,13 @@ void* arenaAllocAligned(Arena& arena, std::uint32_t size, std::uint32_t alignmen
     return arena.fill - size;
 }
 
+std::uint32_t arenaCheckedSize(std::uint64_t bytes) {
+    if (bytes > UINT32_MAX) {
+        fatal("Not enough mem. Try a lower resolution");
+    }
+    return static_cast<std::uint32_t>(bytes);
+}
+
 void* arenaPeek(Arena& arena, std::uint32_t size) {
     std::uint8_t* fill = arena.fill;
     moveFill(arena, addressOf(fill) + size);

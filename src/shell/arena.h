@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace veldrin {
 
@@ -30,10 +32,25 @@ void* arenaAllocZeroed(Arena& arena, std::uint32_t size);  // zeroes size bytes,
 void* arenaAllocAligned(Arena& arena, std::uint32_t size, std::uint32_t alignment);
 // Scratch space above fill: checks that size bytes fit and returns fill without moving it.
 void* arenaPeek(Arena& arena, std::uint32_t size);
+// A 64-bit request size as the arena takes it; one that cannot fit 32 bits is out of memory.
+std::uint32_t arenaCheckedSize(std::uint64_t bytes);
 
+// Whether arenaArray clears what it hands out.
+enum class ArenaFill : std::uint8_t { kZeroed, kUninitialised };
+
+// The one typed allocation: count records of T, aligned to alignof(T) so that records holding
+// pointers or doubles are never misaligned, whatever was allocated before them. Zeroed unless
+// the caller fills every byte itself. A size that overflows 32 bits cannot fit and ends the show
+// with the out-of-memory message, like any other block that does not fit.
 template <typename T>
-T* arenaNew(Arena& arena, std::uint32_t count = 1) {
-    return static_cast<T*>(arenaAllocZeroed(arena, static_cast<std::uint32_t>(sizeof(T) * count)));
+T* arenaArray(Arena& arena, std::uint32_t count = 1, ArenaFill fill = ArenaFill::kZeroed) {
+    static_assert(std::is_trivially_copyable_v<T>, "arena records are plain data");
+    const std::uint64_t bytes = std::uint64_t{sizeof(T)} * count;
+    void* memory = arenaAllocAligned(arena, arenaCheckedSize(bytes), alignof(T));
+    if (fill == ArenaFill::kZeroed) {
+        std::memset(memory, 0, static_cast<std::size_t>(bytes));
+    }
+    return static_cast<T*>(memory);
 }
 
 }  // namespace veldrin

@@ -171,6 +171,23 @@ TEST(Records, TheRenderContextTakesItsListsFromTheArena) {
     context.drawList->scratch[kDrawListCapacity - 1] = DrawEntry{};
 }
 
+TEST(Records, TheRenderContextsListsAreAlignedAfterAnOddSizedAllocation) {
+    Arena arena;
+    arenaReserve(arena, 4'000'000);
+    arenaAlloc(arena, 4);
+    ShadingTables tables;
+    RenderContext context;
+    initRenderContext(context, arena, tables);
+    for (const void* list : {static_cast<const void*>(context.frameListA), static_cast<const void*>(context.clipListB),
+                             static_cast<const void*>(context.clipTriangles), static_cast<const void*>(context.drawList),
+                             static_cast<const void*>(context.drawList->entries)}) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list) % alignof(void*), 0u);
+    }
+    // Written through, as the rasteriser does; the sanitizer build reports a misaligned store here.
+    context.frameListA[0] = nullptr;
+    context.drawList->count = 0;
+}
+
 TEST(Records, EffectRecordsStartWithTheirDefaults) {
     const MainPartGlobals globals;
     EXPECT_EQ(globals.particleBurst.swirl, 4.0f);

@@ -78,6 +78,25 @@ TEST_F(ArenaTest, AnAllocationEndingExactlyAtTheEndFitsOneByteMoreDoesNot) {
     expectOutOfMemory([&] { arenaAlloc(arena, 0xFFFFFFFFu); });
 }
 
+TEST_F(ArenaTest, TypedArraysAreAlignedForTheirTypeWhateverCameBefore) {
+    struct PointerRecord {
+        void* link;
+        std::int32_t value;
+    };
+    std::memset(arena.base, 0xAB, 64);
+    arenaAlloc(arena, 4);  // leaves fill 4 bytes past an 8-byte boundary
+    auto* records = arenaArray<PointerRecord>(arena, 2);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(records) % alignof(PointerRecord), 0u);
+    EXPECT_EQ(offset(records), 8);
+    EXPECT_EQ(records[1].link, nullptr);
+    EXPECT_EQ(records[1].value, 0);
+    // Left as they were when the caller fills every byte itself.
+    auto* bytes = arenaArray<std::uint8_t>(arena, 3, ArenaFill::kUninitialised);
+    EXPECT_EQ(bytes[0], 0xAB);
+    // A count whose size overflows 32 bits does not fit, rather than wrapping to a small block.
+    expectOutOfMemory([&] { arenaArray<PointerRecord>(arena, 0x20000000u); });
+}
+
 TEST_F(ArenaTest, PeekChecksRoomWithoutMovingFill) {
     arenaAlloc(arena, 8);
     EXPECT_EQ(offset(arenaPeek(arena, 992)), 8);
