@@ -134,7 +134,7 @@ SceneNode* SceneReader::readNodes(SceneNode* parent, std::int32_t count, int dep
         node->parent = parent;
         node->nextSibling = head;
         const std::int32_t cellIndex = readI32();
-        if (cellIndex != -1) {
+        if (cellIndex != kNoCell) {
             if (cellIndex < 0 || cellIndex >= scene_.cellCount) {
                 corrupt("node cell index %d outside 0..%d", cellIndex, scene_.cellCount - 1);
             }

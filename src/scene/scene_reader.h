@@ -9,8 +9,6 @@
 
 namespace veldrin {
 
-inline constexpr const char* kSceneMember = "scene.bin";
-
 // Nodes may nest this deep; the hierarchy is walked recursively, so a deeper (corrupt) file is
 // refused rather than allowed to exhaust the stack.
 inline constexpr int kMaxHierarchyDepth = 64;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scene/keyframe_tracks.h"
+#include "scene/scene_format.h"
 #include "scene/scene_math.h"
 #include "shell/stream_readers.h"
 
@@ -13,33 +14,6 @@ struct Cell;
 struct NodeType;
 struct SceneState;
 struct VisitEntry;
-
-// Type numbers as stored in the file.
-enum class NodeKind : std::uint32_t {
-    kMesh = 0,
-    kCamera = 1,
-    kSpotLight = 2,
-    kTarget = 3,
-    kPoint = 4,
-};
-inline constexpr int kNodeKindCount = 5;
-
-// Mesh flags (bits 0 and 1 are always set by the loader).
-inline constexpr std::uint32_t kMeshInheritsRotation = 0x1;
-inline constexpr std::uint32_t kMeshDrawable = 0x2;
-inline constexpr std::uint32_t kNodeAbsolute =
-    0x4;  // meshes: no inheritance, delta position; points: delta position
-inline constexpr std::uint32_t kMeshVertexAnimation = 0x8;
-inline constexpr std::uint32_t kMeshDepthBuckets = 0x10;
-inline constexpr std::uint32_t kMeshNoShadow = 0x20;
-inline constexpr std::uint32_t kMeshFullBright = 0x40;
-inline constexpr std::uint32_t kMeshPerspective = 0x80;
-inline constexpr std::uint32_t kMeshLightVolume = 0x400;
-inline constexpr std::uint32_t kMeshFlareMarker = 0x800;
-// Spotlight flags.
-inline constexpr std::uint32_t kSpotBeam = 0x80;
-inline constexpr std::uint32_t kSpotAnimatedPattern = 0x400;
-inline constexpr std::uint32_t kSpotFlare = 0x800;
 
 // A texture: rows are 256 bytes apart; a 16-bit index (row * 256 + column) is ANDed with mask.
 struct Material {
@@ -146,8 +120,6 @@ struct CellPolygon {
     Vec3 normal;  // into the cell
     PolygonCorner corners[kMaxCellPolygonCorners];
 };
-
-inline constexpr int kCellCorners = 8;
 
 struct Cell {
     std::int32_t planeCount;

@@ -9,32 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "byte_writer.h"
+#include "tools/formats/track_writers.h"
 
 namespace veldrin {
 namespace {
 
-using test::ByteWriter;
-
-struct SmoothKey {
-    std::uint32_t time;
-    std::vector<float> value, startTangent, endTangent;
-};
+using formats::ByteSink;
+// A key as stored: time, value, and the tangents leaving it and arriving at the next key.
+using SmoothKey = formats::HermiteKey;
 
 std::vector<std::uint8_t> smoothTrackBytes(std::int32_t loop, const std::vector<SmoothKey>& keys) {
-    ByteWriter w;
-    w.i32(loop).u32(static_cast<std::uint32_t>(keys.size() - 1));
-    for (const SmoothKey& key : keys) {
-        w.u32(key.time);
-    }
-    for (const SmoothKey& key : keys) {
-        for (const auto* part : {&key.value, &key.startTangent, &key.endTangent}) {
-            for (float f : *part) {
-                w.f32(f);
-            }
-        }
-    }
-    return w.bytes();
+    return formats::hermiteTrack(keys, loop != 0);
 }
 
 TrackRef refTo(std::vector<std::uint8_t>& bytes) {
@@ -114,7 +99,7 @@ TEST(SmoothTrack, FitCheckRejectsBlocksShorterThanTheirCounts) {
     ref.length = 7;
     EXPECT_FALSE(smoothTrackFits(ref, 1));
     // A segment count near 2^32 must not wrap the size computation into something small.
-    ByteWriter huge;
+    ByteSink huge;
     huge.i32(0).u32(0xFFFFFFFFu).u32(0);
     auto hugeBytes = huge.bytes();
     EXPECT_FALSE(smoothTrackFits(refTo(hugeBytes), 1));
@@ -176,17 +161,16 @@ TEST(Rotation, SlerpFollowsTheArcWithoutNegationOrNormalisation) {
 
 std::vector<std::uint8_t> rotationTrackBytes(std::int32_t loop, const std::vector<std::uint32_t>& times,
                                              const std::vector<std::array<Quaternion, 3>>& keys) {
-    ByteWriter w;
-    w.i32(loop).u32(static_cast<std::uint32_t>(times.size() - 1));
-    for (std::uint32_t t : times) {
-        w.u32(t);
-    }
-    for (const auto& key : keys) {
-        for (const Quaternion& q : key) {
-            w.floats({q.w, q.x, q.y, q.z});
+    std::vector<formats::RotationKey> stored;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        formats::RotationKey key{times[k], {}};
+        for (int i = 0; i < 3; ++i) {
+            const Quaternion& q = keys[k][i];
+            key.rotations[i] = {q.w, q.x, q.y, q.z};
         }
+        stored.push_back(key);
     }
-    return w.bytes();
+    return formats::rotationTrack(stored, loop != 0);
 }
 
 TEST(Rotation, TrackIsDeCasteljauOnSlerp) {
@@ -236,14 +220,14 @@ TEST(Rotation, AtAnInnerKeyTimeBothSegmentRulesMeetTheKey) {
 std::vector<std::uint8_t> deltaTrackBytes(const std::vector<float>& initial, std::uint32_t firstTime,
                                           const std::vector<std::vector<std::int8_t>>& keys,
                                           const std::vector<std::uint32_t>& endTimes) {
-    ByteWriter stream;
+    ByteSink stream;
     for (std::size_t k = 0; k < keys.size(); ++k) {
         for (std::int8_t byte : keys[k]) {
             stream.u8(static_cast<std::uint8_t>(byte));
         }
         stream.u32(endTimes[k]);
     }
-    ByteWriter w;
+    ByteSink w;
     for (float f : initial) {
         w.f32(f);
     }

@@ -22,8 +22,8 @@ class SceneRunnerTest : public ::testing::Test {
     void start(std::uint32_t fps, std::int32_t variant, const CreditFileParts& credits = CreditFileParts()) {
         harness = std::make_unique<SceneHarness>(320, 240, fps);
         WorldFile world(3);
-        world.file.lightA = constantTrack({40.2f, 3.0f});
-        world.file.lightB = constantTrack({20.0f, -0.5f});
+        world.file.light = constantTrack({40.2f, 3.0f});
+        world.file.alternateLight = constantTrack({20.0f, -0.5f});
         harness->stream.members["scene.bin"] = world.file.bytes();
         harness->stream.members["credits.bin"] = credits.bytes();
         ShowContext context = harness->context();
@@ -100,7 +100,7 @@ TEST_F(SceneRunnerTest, SecondRunEndsAfterItsLimitWithoutShowingTheLastFrame) {
 TEST(SceneFrame, GlobalLightIsRoundedUp) {
     SceneHarness harness;
     WorldFile world;
-    world.file.lightA = constantTrack({40.2f, 3.0f});
+    world.file.light = constantTrack({40.2f, 3.0f});
     harness.stream.members["scene.bin"] = world.file.bytes();
     ShowContext context = harness.context();
     SceneState* scene = loadScene(context, 0, 1, 0);
