@@ -4,20 +4,10 @@
 
 #include <cstdint>
 
-#include "fillers/vector3.h"
+#include "fillers/particle_kernels.h"
 #include "fillers/view_record.h"
 
-namespace veldrin {
-
-// One particle of the burst.
-struct Particle {
-    Vector3 previous;       // position before the last step
-    Vector3 current;        // position after the last step
-    Vector3 drawn;          // position to draw, between previous and current
-    Vector3 spawn;          // where the particle restarts
-    Vector3 target;         // the point it is pulled towards
-    std::int32_t life = 0;  // steps until the next respawn; its low byte is also the palette index
-};
+namespace veldrin::mainpart {
 
 // The opening ripple wipe.
 struct RippleWipe {
@@ -92,4 +82,4 @@ struct MainPartGlobals {
     ViewRecord objectView;
 };
 
-}  // namespace veldrin
+}  // namespace veldrin::mainpart

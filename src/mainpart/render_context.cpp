@@ -1,9 +1,9 @@
 // Render context set-up: list storage from the arena, clip bounds, shading tables.
-#include "fillers/render_context.h"
+#include "mainpart/render_context.h"
 
 #include "shell/rounding.h"
 
-namespace veldrin {
+namespace veldrin::mainpart {
 void RenderContext::setClipBounds(std::int32_t left, std::int32_t top, std::int32_t right,
                                   std::int32_t bottom, std::int32_t width, std::int32_t height) {
     const float fixedScale = static_cast<float>(kOne12_20);
@@ -42,4 +42,4 @@ void initRenderContext(RenderContext& context, Arena& arena, ShadingTables& tabl
     context.shadingTables = &tables;
 }
 
-}  // namespace veldrin
+}  // namespace veldrin::mainpart

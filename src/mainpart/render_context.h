@@ -8,7 +8,7 @@
 #include "fillers/view_record.h"
 #include "shell/arena.h"
 
-namespace veldrin {
+namespace veldrin::mainpart {
 
 // Capacities fixed at load, so that no frame allocates. The show's data stays below them.
 inline constexpr std::int32_t kFrameListCapacity = 16000;    // triangles queued per frame
@@ -80,4 +80,4 @@ struct RenderContext {
 // lists at their first buffers, then builds the shading tables into `tables`.
 void initRenderContext(RenderContext& context, Arena& arena, ShadingTables& tables);
 
-}  // namespace veldrin
+}  // namespace veldrin::mainpart
