@@ -4,6 +4,9 @@
 #include <cmath>
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // Just below pi / 2, as the show has always used: the view's scale is tan(this - fov).
