@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "shell/float_functions.h"
+
 namespace veldrin::tracks {
 namespace {
 
@@ -19,9 +21,9 @@ Quaternion slerp(const Quaternion& p, const Quaternion& q, float u) {
         return {a * p.w + u * q.w, a * p.x + u * q.x, a * p.y + u * q.y, a * p.z + u * q.z};
     }
     const float s = std::sqrt(sinSquared);
-    const float theta = std::atan2(s, d);
-    const float a = std::sin((1.0f - u) * theta);
-    const float b = std::sin(u * theta);
+    const float theta = atan2F(s, d);
+    const float a = sinF((1.0f - u) * theta);
+    const float b = sinF(u * theta);
     return {p.w * a / s + q.w * b / s, p.x * a / s + q.x * b / s, p.y * a / s + q.y * b / s,
             p.z * a / s + q.z * b / s};
 }
