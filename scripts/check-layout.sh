@@ -14,13 +14,14 @@ fi
 declare -A allowed=(
   [platform]="platform"
   [shell]="shell platform"
+  [tracks]="tracks shell platform"
   [archive]="archive shell platform"
   [music]="music archive shell platform"
   [pictures]="pictures archive shell platform"
-  [scene]="scene archive shell platform"
-  [fillers]="fillers archive shell platform"
-  [mainpart]="mainpart fillers scene archive shell platform"
-  [erz]="erz scene archive shell platform"
+  [scene]="scene tracks archive shell platform"
+  [fillers]="fillers tracks archive shell platform"
+  [mainpart]="mainpart fillers scene tracks archive shell platform"
+  [erz]="erz scene tracks archive shell platform"
 )
 for subsystem in "${!allowed[@]}"; do
   [ -d "src/$subsystem" ] || continue

@@ -6,6 +6,7 @@
 
 #include "fillers/particle_kernels.h"
 #include "fillers/view_record.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin::mainpart {
 

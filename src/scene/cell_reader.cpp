@@ -3,6 +3,9 @@
 #include "scene/scene_reader.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 struct FaceEntry {

@@ -90,7 +90,7 @@ void loadCameraRecord(SceneReader& reader, SceneNode& node) {
     auto* events = arenaArray<CellEvent>(reader.arena(), static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         events[i].time = reader.readU32();
-        events[i].cell = &scene.cells[reader.readIndex(scene.cellCount, "camera cell event")];
+        events[i].target = &scene.cells[reader.readIndex(scene.cellCount, "camera cell event")];
     }
     camera.cellEvents = CellEventList{static_cast<std::uint32_t>(count), events, 0};
 }

@@ -4,6 +4,9 @@
 #include "fillers/project_vertices.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // A 640 x 480 view looking down +z: x = (camX / camZ + 1) x 320, y = (camY / camZ + 1) x 240.
@@ -42,9 +45,9 @@ TEST(ProjectVertices, AVertexOnARowHasNoRowStep) {
 
 TEST(ProjectVertices, ScreenColumnIsTheProjectedXRoundedUp) {
     ViewRecord view = view640();
-    view.rotation[0] = Vector3(0.0f, 0.0f, 0.0f);
-    view.rotation[2] = Vector3(0.0f, 0.0f, 0.0f);
-    view.translation = Vector3(10.0f / 320.0f - 1.0f, 0.0f, 1.0f);  // camZ = 1: x = 10 exactly
+    view.rotation[0] = Vec3(0.0f, 0.0f, 0.0f);
+    view.rotation[2] = Vec3(0.0f, 0.0f, 0.0f);
+    view.translation = Vec3(10.0f / 320.0f - 1.0f, 0.0f, 1.0f);  // camZ = 1: x = 10 exactly
     EXPECT_EQ(project(view, 0, 0, 0).screenX, 10.0f * 1048576.0f);
     EXPECT_EQ(project(view, 0, 0, 0).screenCol, 10);
     view.translation.x = 10.01f / 320.0f - 1.0f;
@@ -90,10 +93,10 @@ TEST(ProjectVertices, OutcodesCompareAgainstTheClipRectangle) {
 
 TEST(ProjectVertices, RotationAndTranslationGiveViewSpace) {
     ViewRecord view = view640();
-    view.rotation[0] = Vector3(0.0f, 1.0f, 0.0f);
-    view.rotation[1] = Vector3(0.0f, 0.0f, 1.0f);
-    view.rotation[2] = Vector3(1.0f, 0.0f, 0.0f);
-    view.translation = Vector3(1.0f, 2.0f, 3.0f);
+    view.rotation[0] = Vec3(0.0f, 1.0f, 0.0f);
+    view.rotation[1] = Vec3(0.0f, 0.0f, 1.0f);
+    view.rotation[2] = Vec3(1.0f, 0.0f, 0.0f);
+    view.translation = Vec3(1.0f, 2.0f, 3.0f);
     const FillVertex v = project(view, 5.0f, 6.0f, 7.0f);
     EXPECT_EQ(v.camX, 7.0f);
     EXPECT_EQ(v.camY, 9.0f);
@@ -125,8 +128,8 @@ TEST(Records, ADefaultViewLooksDownItsOwnAxes) {
 }
 
 TEST(Records, AVectorMinusItselfIsZero) {
-    Vector3 v(1.5f, -2.25f, 1e30f);
-    v -= Vector3(v);
+    Vec3 v(1.5f, -2.25f, 1e30f);
+    v -= Vec3(v);
     EXPECT_EQ(v.x, 0.0f);
     EXPECT_EQ(v.y, 0.0f);
     EXPECT_EQ(v.z, 0.0f);

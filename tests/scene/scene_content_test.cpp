@@ -15,6 +15,9 @@
 #include "tools/content/scene_member.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 const std::vector<std::uint8_t>& sceneMember() {

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/keyframe_tracks.h"
+#include "tracks/keyframe_tracks.h"
 #include "scene_harness.h"
 #include "test_world.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 using namespace test;

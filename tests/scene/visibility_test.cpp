@@ -11,6 +11,9 @@
 #include "scene/view_setup.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 using namespace test;

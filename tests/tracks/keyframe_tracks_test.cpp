@@ -1,5 +1,5 @@
 // Keyframe tracks: Hermite and spherical curves, key-range handling, delta decoding and event lists.
-#include "scene/keyframe_tracks.h"
+#include "tracks/keyframe_tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "tools/formats/track_writers.h"
+#include "tracks/track_readers.h"
 
-namespace veldrin {
+namespace veldrin::tracks {
 namespace {
 
 using formats::ByteSink;
@@ -311,16 +312,17 @@ TEST(EventLists, TogglesFlipOncePerPassedTime) {
     EXPECT_EQ(word, 0u);
 }
 
-TEST(EventLists, CellEventsGiveOnlyTheLastPassedCell) {
-    Cell* a = reinterpret_cast<Cell*>(0x1000);
-    Cell* b = reinterpret_cast<Cell*>(0x2000);
-    const CellEvent events[] = {{100, a}, {200, b}, {300, a}};
-    CellEventList list{3, events, 0};
-    EXPECT_EQ(applyCellEvents(list, 50), nullptr);
-    EXPECT_EQ(applyCellEvents(list, 200), b);
-    EXPECT_EQ(applyCellEvents(list, 250), nullptr);
-    EXPECT_EQ(applyCellEvents(list, 300), a);
+TEST(EventLists, EventsGiveOnlyTheLastPassedTarget) {
+    struct Place {};
+    Place a;
+    Place b;
+    const TimedEvent<Place> events[] = {{100, &a}, {200, &b}, {300, &a}};
+    EventList<Place> list{3, events, 0};
+    EXPECT_EQ(applyEvents(list, 50), nullptr);
+    EXPECT_EQ(applyEvents(list, 200), &b);
+    EXPECT_EQ(applyEvents(list, 250), nullptr);
+    EXPECT_EQ(applyEvents(list, 300), &a);
 }
 
 }  // namespace
-}  // namespace veldrin
+}  // namespace veldrin::tracks

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace veldrin::track_bytes {
+namespace veldrin::tracks::track_bytes {
 
 inline std::uint32_t loadU32(const std::uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
@@ -21,4 +21,4 @@ inline float loadF32(const std::uint8_t* bytes) {
     return value;
 }
 
-}  // namespace veldrin::track_bytes
+}  // namespace veldrin::tracks::track_bytes

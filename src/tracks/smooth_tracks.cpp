@@ -1,10 +1,8 @@
 // Smooth (Hermite) and rotation (spherical Bezier) tracks: key-range handling, segment search, curves.
-#include <cmath>
+#include "tracks/keyframe_tracks.h"
+#include "tracks/track_bytes.h"
 
-#include "scene/keyframe_tracks.h"
-#include "scene/track_bytes.h"
-
-namespace veldrin {
+namespace veldrin::tracks {
 namespace {
 
 using track_bytes::loadF32;
@@ -14,9 +12,6 @@ using track_bytes::loadU32;
 // Stored layout: i32 loop, u32 segments K, (K + 1) u32 times, then K + 1 keys.
 constexpr std::uint32_t kHeaderBytes = 8;
 constexpr std::uint32_t kFloatsPerRotationKey = 12;  // q, then the control rotations a and b
-
-// Below this, 1 - d^2 means the two quaternions are parallel and slerp interpolates linearly.
-constexpr float kSlerpParallelLimit = 0.000001f;
 
 bool trackFits(const TrackRef& track, std::uint64_t floatsPerKey) {
     if (track.length < kHeaderBytes) {
@@ -131,39 +126,6 @@ void evalSmoothTrack(std::uint32_t components, TrackRef& track, std::uint32_t ti
     }
 }
 
-Quaternion slerp(const Quaternion& p, const Quaternion& q, float u) {
-    const float d = p.w * q.w + p.x * q.x + p.y * q.y + p.z * q.z;
-    const float sinSquared = 1.0f - d * d;
-    if (sinSquared < kSlerpParallelLimit) {
-        const float a = 1.0f - u;
-        return {a * p.w + u * q.w, a * p.x + u * q.x, a * p.y + u * q.y, a * p.z + u * q.z};
-    }
-    const float s = std::sqrt(sinSquared);
-    const float theta = std::atan2(s, d);
-    const float a = std::sin((1.0f - u) * theta);
-    const float b = std::sin(u * theta);
-    return {p.w * a / s + q.w * b / s, p.x * a / s + q.x * b / s, p.y * a / s + q.y * b / s,
-            p.z * a / s + q.z * b / s};
-}
-
-Mat3 rotationOf(const Quaternion& q) {
-    const float w = q.w;
-    const float x = q.x;
-    const float y = q.y;
-    const float z = q.z;
-    Mat3 r;
-    r.m[0][0] = 1.0f - 2.0f * y * y - 2.0f * z * z;
-    r.m[0][1] = 2.0f * x * y + 2.0f * w * z;
-    r.m[0][2] = 2.0f * x * z - 2.0f * w * y;
-    r.m[1][0] = 2.0f * x * y - 2.0f * w * z;
-    r.m[1][1] = 1.0f - 2.0f * x * x - 2.0f * z * z;
-    r.m[1][2] = 2.0f * y * z + 2.0f * w * x;
-    r.m[2][0] = 2.0f * x * z + 2.0f * w * y;
-    r.m[2][1] = 2.0f * y * z - 2.0f * w * x;
-    r.m[2][2] = 1.0f - 2.0f * x * x - 2.0f * y * y;
-    return r;
-}
-
 Mat3 evalRotationTrack(TrackRef& track, std::uint32_t time) {
     const TrackPosition at = locate(track, time, false);
     if (at.holding) {
@@ -183,4 +145,4 @@ Mat3 evalRotationTrack(TrackRef& track, std::uint32_t time) {
     return rotationOf(slerp(r0, r1, u));
 }
 
-}  // namespace veldrin
+}  // namespace veldrin::tracks

@@ -1,10 +1,10 @@
 // Delta-coded tracks: keys of 8-bit mantissas with a shared power-of-two exponent, decoded forward once.
 #include <cmath>
 
-#include "scene/keyframe_tracks.h"
-#include "scene/track_bytes.h"
+#include "tracks/keyframe_tracks.h"
+#include "tracks/track_bytes.h"
 
-namespace veldrin {
+namespace veldrin::tracks {
 namespace {
 
 // A key is one exponent byte, one mantissa byte per component, then its 4-byte end time.
@@ -52,4 +52,4 @@ void evalDeltaTrack(std::uint32_t components, DeltaTrack& track, std::uint32_t t
     }
 }
 
-}  // namespace veldrin
+}  // namespace veldrin::tracks
