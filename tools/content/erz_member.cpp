@@ -152,6 +152,8 @@ std::vector<std::uint8_t> metalTexture() {
             const double swirl = fractalNoise(u / 40.0 + 3 * nx, v / 40.0, 4, kSeed + 7);
             light *= 0.75 + 0.5 * swirl;
             light *= 0.55 + 0.45 * nz;
+            // Spread the shades: deep red in the folds, white-hot where the vault and lamps shine.
+            light = std::pow(std::max(0.0, light), 1.7) * 1.35;
             const int level = quantise(light, kErzMetalShades, bayer4(u, v));
             texels[static_cast<std::size_t>(v) * kSide + u] = static_cast<std::uint8_t>(kErzMetalFirst + level);
         }
@@ -163,12 +165,12 @@ std::vector<std::uint8_t> metalTexture() {
 // drips, and settles at the end; the point it looks at follows the falling metal a little.
 void cameraTracks(ByteSink& sink) {
     const std::vector<SmoothKey> eye = {
-        {0, {5.0f, -23.5f, 4.0f}},     {6000, {7.5f, -22.0f, 2.5f}},   {12000, {11.0f, -20.5f, 1.0f}},
-        {18000, {11.5f, -20.0f, -0.5f}}, {24000, {9.5f, -21.5f, 0.5f}}, {26000, {9.5f, -21.5f, 0.5f}},
+        {0, {7.5f, -23.0f, 3.5f}},     {6000, {8.3f, -22.0f, 2.5f}},   {12000, {10.2f, -21.5f, 1.5f}},
+        {18000, {10.5f, -22.0f, 0.5f}}, {24000, {9.5f, -22.5f, 1.0f}}, {26000, {9.5f, -22.5f, 1.0f}},
     };
     const std::vector<SmoothKey> target = {
-        {0, {9.0f, 0.0f, 1.5f}},    {6000, {9.0f, 0.0f, 1.0f}},   {12000, {9.5f, 0.0f, 0.0f}},
-        {18000, {9.0f, 0.0f, -1.0f}}, {24000, {9.0f, 0.0f, -0.5f}}, {26000, {9.0f, 0.0f, -0.5f}},
+        {0, {9.0f, 0.0f, 1.5f}},    {6000, {9.0f, 0.0f, 1.2f}},   {12000, {9.3f, 0.0f, 0.7f}},
+        {18000, {9.0f, 0.0f, 0.2f}}, {24000, {9.0f, 0.0f, 0.0f}}, {26000, {9.0f, 0.0f, 0.0f}},
     };
     sink.block(smoothTrack(eye));
     sink.block(smoothTrack(target));
