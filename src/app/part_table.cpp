@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/embedded_pictures.h"
+#include "erz/erz_loader.h"
+#include "erz/erz_runner.h"
 #include "archive/archive_stream.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/hidden_screen.h"
@@ -45,7 +47,14 @@ PartTable buildPartTable() {
                   32,
                   [secondRun](ShowContext& context) { runScene(context, *secondRun->scene, nullptr, 0); },
                   AfterRunner::kPollFrame};
-    parts[4] = PartEntry{"erz part", {}, "brolt.xm", 0, nullptr, AfterRunner::kPollFrameThenEnd};
+    // The closing part: the dripping figure, then the end text; the show ends after it.
+    auto closing = std::make_shared<erz::ErzPartSlot>();
+    parts[4] = PartEntry{"erz part",
+                         {[closing](ShowContext& context) { closing->state = erz::loadErzPart(context); }},
+                         "brolt.xm",
+                         0,
+                         [closing](ShowContext& context) { erz::runErzPart(context, *closing->state); },
+                         AfterRunner::kPollFrameThenEnd};
     return parts;
 }
 

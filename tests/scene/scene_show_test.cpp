@@ -29,6 +29,7 @@ TEST(SceneShow, BothRunsPlayFromStartToEnd) {
     settings.video = VideoChoice{320, 240, true};
     PartTable parts = buildPartTable();
     parts[2] = PartEntry{};  // only the two scene runs: the still picture between them is skipped
+    parts[4] = PartEntry{};  // and the closing part after them
     ShowServices services;
     services.openArchive = [](const std::string&) {
         auto stream = std::make_unique<test::MemoryStream>();

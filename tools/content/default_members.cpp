@@ -2,6 +2,8 @@
 #include "tools/content/default_members.h"
 
 #include "tools/content/credits_member.h"
+#include "tools/content/erz_figure.h"
+#include "tools/content/erz_member.h"
 #include "tools/content/lorvin_picture.h"
 #include "tools/content/scene_member.h"
 
@@ -12,6 +14,8 @@ const std::vector<GeneratedMember>& defaultMembers() {
         {"credits.bin", &makeCreditsMember, 2},
         {"scene.bin", &makeSceneMember, 1},
         {"lorvin.bin", &makeLorvinMember, 3},
+        {"erzdata.bin", &makeErzFigureMember, 3},
+        {"erz.bin", &makeErzMember, 1},
     };
     return members;
 }
