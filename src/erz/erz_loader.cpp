@@ -8,6 +8,7 @@
 #include "erz/tube_geometry.h"
 #include "erz/tube_physics.h"
 #include "shell/fatal.h"
+#include "tracks/track_readers.h"
 
 namespace veldrin::erz {
 namespace {
@@ -67,7 +68,7 @@ const std::uint8_t* textureAt(DataStream& stream, const std::uint8_t* block, std
 }
 
 TrackRef* readCameraTrack(DataStream& stream, Arena& arena, const char* what) {
-    TrackRef* track = readBlock(stream, arena);
+    TrackRef* track = tracks::readTrackBlock(stream, arena);
     if (!smoothTrackFits(*track, 3)) {
         corrupt(kLookMember, "%s track of %u bytes is shorter than its keys", what, track->length);
     }

@@ -61,28 +61,28 @@ std::int32_t scrollTo(ErzState& state, EndScroller& scroller, std::uint32_t posi
 
 void runErzPart(ShowContext& context, ErzState& state) {
     PartClock& clock = context.clock;
-    state.partStart = clock.elapsedMs;
+    state.partStart = clock.elapsedMs();
     for (;;) {
-        clock.sceneTime = since(clock.elapsedMs, state.partStart);
-        drawFigureFrame(state, clock.sceneTime);
+        clock.setSceneTime(since(clock.elapsedMs(), state.partStart));
+        drawFigureFrame(state, clock.sceneTime());
         presentIndexImage(state, context.surface);
-        if (clock.sceneTime > kFigureSceneMs) {
+        if (clock.sceneTime() > kFigureSceneMs) {
             break;
         }
         clock.pollFrame();
     }
     // The scroller's first frame moves nothing and shows the figure's last picture.
-    EndScroller scroller = startEndScroller(state, clock.elapsedMs);
+    EndScroller scroller = startEndScroller(state, clock.elapsedMs());
     for (;;) {
-        clock.sceneTime = since(clock.elapsedMs, scroller.partStart);
-        const std::uint32_t position = scrollPosition(clock.sceneTime, state.height);
+        clock.setSceneTime(since(clock.elapsedMs(), scroller.partStart));
+        const std::uint32_t position = scrollPosition(clock.sceneTime(), state.height);
         if (position >= static_cast<std::uint32_t>(state.scrollLimit)) {
             return;
         }
         if (scrollTo(state, scroller, position) > 0) {
             presentIndexImage(state, context.surface);
         }
-        if (clock.sceneTime > kScrollerMs) {
+        if (clock.sceneTime() > kScrollerMs) {
             return;
         }
         clock.pollFrame();

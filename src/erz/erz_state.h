@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
-#include "scene/keyframe_tracks.h"
-#include "scene/scene_math.h"
+#include "tracks/keyframe_tracks.h"
+#include "tracks/track_records.h"
+#include "tracks/vector_math.h"
 #include "shell/rounding.h"
-#include "shell/stream_readers.h"
 
 namespace veldrin::erz {
+
+using tracks::TrackRef;
+using tracks::Vec3;
+using tracks::vec3From;
 
 inline constexpr const char* kFigureMember = "erzdata.bin";
 inline constexpr const char* kLookMember = "erz.bin";

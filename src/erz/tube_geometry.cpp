@@ -89,8 +89,8 @@ RingDirections buildRingDirections() {
     RingDirections directions{};
     float angle = 0.0f;
     for (int k = 0; k < kRingPoints; ++k) {
-        directions.cosine[k] = cosOf(angle);
-        directions.sine[k] = sinOf(angle);
+        directions.cosine[k] = cosF(angle);
+        directions.sine[k] = sinF(angle);
         angle += kRingAngleStep;
     }
     return directions;
@@ -133,9 +133,9 @@ void buildDropShape(const RingDirections& directions, Vec3* drop, Vec3* normals)
 
 void buildTubeStart(const RingDirections& directions, ErzPath& path) {
     const ErzPoint* p = path.points;
-    const float t = atan2Of(p[1].y - p[0].y, p[1].x - p[0].x);
-    const float c = cosOf(t);
-    const float s = sinOf(t);
+    const float t = atan2F(p[1].y - p[0].y, p[1].x - p[0].x);
+    const float c = cosF(t);
+    const float s = sinF(t);
     RingRecord record{p[0].x - c, p[0].y - s, kCapRingStep * c, kCapRingStep * s, s, c, 0.0f};
     float height = 1.0f;
     for (int i = 0; i < kCapRings; ++i) {
@@ -145,8 +145,8 @@ void buildTubeStart(const RingDirections& directions, ErzPath& path) {
         normalsAbout(ringAt(path.ringPoints, i), p[0].x, p[0].y, ringAt(path.ringNormals, i));
     }
     for (int i = 1; i + 1 < path.pointCount; ++i) {
-        const float angle = atan2Of(p[i + 1].y - p[i - 1].y, p[i + 1].x - p[i - 1].x);
-        const RingRecord around{p[i].x, p[i].y, 0.0f, 0.0f, sinOf(angle), cosOf(angle), 1.0f};
+        const float angle = atan2F(p[i + 1].y - p[i - 1].y, p[i + 1].x - p[i - 1].x);
+        const RingRecord around{p[i].x, p[i].y, 0.0f, 0.0f, sinF(angle), cosF(angle), 1.0f};
         const int index = kCapRings + i - 1;
         ring(directions, around, ringAt(path.ringPoints, index));
         normalsAbout(ringAt(path.ringPoints, index), p[i].x, p[i].y, ringAt(path.ringNormals, index));
@@ -168,9 +168,9 @@ int rebuildTubeEnd(const RingDirections& directions, ErzPath& path, float stepFr
 
     if (m == 2) {
         // Only the first point is left: the start cap turns with the stretched tip.
-        const float a = atan2Of(stepZ, stepX);
-        const float c = cosOf(a);
-        const float s = sinOf(a);
+        const float a = atan2F(stepZ, stepX);
+        const float c = cosF(a);
+        const float s = sinF(a);
         RingRecord record{p.x - c, p.y - s, kCapRingStep * c, kCapRingStep * s, s, c, 0.0f};
         float height = 1.0f;
         for (int i = 0; i < kCapRings - 1; ++i) {
@@ -194,14 +194,14 @@ int rebuildTubeEnd(const RingDirections& directions, ErzPath& path, float stepFr
 
     // The neck bends from the direction of the last joined segment towards the stretched tip.
     const ErzPoint& r = path.points[m - 3];
-    const float a0 = atan2Of(p.y - r.y, p.x - r.x);
-    const float turnStep = turnOf(a0, atan2Of(stepZ, stepX)) * kSeventh;
+    const float a0 = atan2F(p.y - r.y, p.x - r.x);
+    const float turnStep = turnOf(a0, atan2F(stepZ, stepX)) * kSeventh;
     RingRecord record{p.x, p.y, stepX, stepZ, 0.0f, 0.0f, 0.0f};
     float a = a0;
     int index = m + 2;
     for (int k = 0; k < kNeckRings; ++k, ++index) {
-        const float c = cosOf(a);
-        const float s = sinOf(a);
+        const float c = cosF(a);
+        const float s = sinF(a);
         const float neckK = static_cast<float>(k) * kSeventh;
         record.a = s;
         record.b = c;
@@ -212,7 +212,7 @@ int rebuildTubeEnd(const RingDirections& directions, ErzPath& path, float stepFr
     }
     // The cap starts where the seventh advance left the centre (the stretched tip) and points
     // along the angle the seven turns arrived at.
-    endCap(directions, record, cosOf(a), sinOf(a), ringAt(path.ringPoints, index), ringAt(path.ringNormals, index));
+    endCap(directions, record, cosF(a), sinF(a), ringAt(path.ringPoints, index), ringAt(path.ringNormals, index));
     return m + kExtraRings;
 }
 

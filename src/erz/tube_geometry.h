@@ -5,17 +5,9 @@
 #include <cstdint>
 
 #include "erz/erz_state.h"
+#include "shell/float_functions.h"
 
 namespace veldrin::erz {
-
-// Float sine, cosine and arc tangent are evaluated in double and rounded once to float, as the
-// original's floating-point unit did with its wider registers; no picture may depend on how a C
-// library rounds its float versions.
-inline float sinOf(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-inline float cosOf(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-inline float atan2Of(float y, float x) {
-    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
 
 inline constexpr float kPi = 3.14159265f;
 // 2 pi as a 32-bit float: the neck profile multiplies it by its parameter in single precision.
@@ -47,8 +39,8 @@ void ringAndAdvance(const RingDirections& directions, RingRecord& record, Vec3* 
 inline float capRadius(float t) { return std::sqrt(1.001f - t * t); }
 // The radius of a neck ring at parameter k (0 to 1 along the neck) and how far its normal tilts
 // along the tube: a bulge of 0 is a plain cylinder, larger bulges pinch the middle.
-inline float neckRadius(float k, float bulge) { return 1.0f + bulge * (cosOf(kTwoPi * k) - 1.0f); }
-inline float neckTilt(float k, float bulge) { return bulge * sinOf(kTwoPi * k); }
+inline float neckRadius(float k, float bulge) { return 1.0f + bulge * (cosF(kTwoPi * k) - 1.0f); }
+inline float neckTilt(float k, float bulge) { return bulge * sinF(kTwoPi * k); }
 
 // The eight ring directions, the angle accumulated by repeated addition.
 RingDirections buildRingDirections();

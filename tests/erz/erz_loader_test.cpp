@@ -17,6 +17,7 @@ namespace veldrin::test {
 namespace {
 
 using erz::ErzState;
+using tracks::Vec3;
 
 const std::vector<std::vector<FilePoint>> kTwoPaths = {{{1.0f, 2.0f}, {3.0f, 2.0f}, {3.5f, 1.0f}},
                                                        {{0.0f, 0.0f}, {0.25f, 0.5f}}};

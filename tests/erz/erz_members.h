@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/content/scene_format.h"
+#include "tools/formats/track_writers.h"
 
 namespace veldrin::test {
 
@@ -14,7 +14,7 @@ struct FilePoint {
 };
 
 inline std::vector<std::uint8_t> figureMember(const std::vector<std::vector<FilePoint>>& paths) {
-    tools::ByteSink sink;
+    formats::ByteSink sink;
     sink.i32(static_cast<std::int32_t>(paths.size()));
     for (const auto& path : paths) {
         sink.i32(static_cast<std::int32_t>(path.size()));
@@ -32,15 +32,15 @@ struct LookFields {
     std::int32_t backdropOffset = 0;
     std::int32_t envOffset = 65536;
     std::int32_t scale = 256;
-    std::vector<std::uint8_t> eyeTrack = tools::constantTrack({0.0f, -20.0f, 0.0f});
-    std::vector<std::uint8_t> targetTrack = tools::constantTrack({0.0f, 0.0f, 0.0f});
+    std::vector<std::uint8_t> eyeTrack = formats::constantTrack({0.0f, -20.0f, 0.0f});
+    std::vector<std::uint8_t> targetTrack = formats::constantTrack({0.0f, 0.0f, 0.0f});
     std::int32_t glyphHeight = 2;
     std::vector<std::int32_t> glyphWidths = {3, 1};  // glyph g is filled with the value g + 1
     std::vector<std::uint8_t> text = {0, 1, 0xFF, 1, 0xFE};
 };
 
 inline std::vector<std::uint8_t> lookMember(const LookFields& fields = {}) {
-    tools::ByteSink sink;
+    formats::ByteSink sink;
     for (int i = 0; i < 256; ++i) {
         sink.u8(static_cast<std::uint8_t>(i));  // red i, green 255 - i, blue i / 2
         sink.u8(static_cast<std::uint8_t>(255 - i));

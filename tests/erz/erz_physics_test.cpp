@@ -15,6 +15,8 @@
 namespace veldrin::test {
 namespace {
 
+using tracks::Vec3;
+
 using erz::ErzPath;
 using erz::ErzPoint;
 using erz::ErzState;

@@ -8,9 +8,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/content/scene_format.h"
+#include "tools/formats/track_writers.h"
+#include "tools/maths/exact.h"
 
 namespace veldrin::tools {
+
+using formats::ByteSink;
+using formats::constantTrack;
+using formats::smoothTrack;
+using formats::SmoothKey;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -26,7 +32,7 @@ std::vector<FigurePoint> arc(double radius, double fromDegrees, double toDegrees
     std::vector<FigurePoint> points;
     for (int i = 0; i <= steps; ++i) {
         const double angle = fromDegrees * kPi / 180.0 + sweep * i / steps;
-        points.push_back({kCentreX + radius * std::cos(angle), kCentreY + radius * std::sin(angle)});
+        points.push_back({kCentreX + radius * maths::exactCos(angle), kCentreY + radius * maths::exactSin(angle)});
     }
     return points;
 }
@@ -47,7 +53,7 @@ std::vector<FigurePoint> horizon() {
     constexpr int kPoints = 36;
     for (int i = 0; i < kPoints; ++i) {
         const double x = -0.5 + 19.0 * i / (kPoints - 1);
-        points.push_back({x, kCentreY - 1.6 + 0.9 * std::sin(x * 0.55)});
+        points.push_back({x, kCentreY - 1.6 + 0.9 * maths::exactSin(x * 0.55)});
     }
     return points;
 }

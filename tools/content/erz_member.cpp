@@ -13,9 +13,16 @@
 #include "tools/content/erz_end_text.h"
 #include "tools/content/erz_font.h"
 #include "tools/content/procedural.h"
-#include "tools/content/scene_format.h"
+#include "tools/formats/track_writers.h"
+#include "tools/maths/exact.h"
 
 namespace veldrin::tools {
+
+using formats::ByteSink;
+using formats::constantTrack;
+using formats::smoothTrack;
+using formats::SmoothKey;
+using maths::smoothStep01;
 namespace {
 
 constexpr std::uint32_t kSeed = 0xE125EEDu;
@@ -143,17 +150,17 @@ std::vector<std::uint8_t> metalTexture() {
             const double ry = 2 * nz * ny;
             const double rz = 2 * nz * nz - 1;
             double light = ry > 0 ? 0.5 + 0.4 * ry : 0.22 + 0.28 * (1 + ry);
-            light += 0.3 * std::exp(-std::pow((ry - 0.12) / 0.1, 2));  // the bright horizon of the vault
+            light += 0.3 * maths::exactExp(-maths::exactPow((ry - 0.12) / 0.1, 2));  // the bright horizon of the vault
             for (const Lamp& lamp : lamps) {
                 const double along = rx * lamp.x + ry * lamp.y + rz * lamp.z;
-                light += lamp.strength * std::exp((along - 1) * lamp.sharpness);
+                light += lamp.strength * maths::exactExp((along - 1) * lamp.sharpness);
             }
             // Hotter and cooler swirls in the melt, and a cooler crust at grazing angles.
             const double swirl = fractalNoise(u / 40.0 + 3 * nx, v / 40.0, 4, kSeed + 7);
             light *= 0.75 + 0.5 * swirl;
             light *= 0.55 + 0.45 * nz;
             // Spread the shades: deep red in the folds, white-hot where the vault and lamps shine.
-            light = std::pow(std::max(0.0, light), 1.7) * 1.35;
+            light = maths::exactPow(std::max(0.0, light), 1.7) * 1.35;
             const int level = quantise(light, kErzMetalShades, bayer4(u, v));
             texels[static_cast<std::size_t>(v) * kSide + u] = static_cast<std::uint8_t>(kErzMetalFirst + level);
         }
