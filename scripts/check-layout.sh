@@ -17,11 +17,23 @@ declare -A allowed=(
   [archive]="archive shell platform"
   [music]="music archive shell platform"
   [pictures]="pictures archive shell platform"
-  [scene]="scene archive shell platform"
+  [tracks]="tracks archive shell platform"
+  [scene]="scene tracks archive shell platform"
   [fillers]="fillers archive shell platform"
-  [mainpart]="mainpart fillers scene archive shell platform"
-  [erz]="erz scene archive shell platform"
+  [mainpart]="mainpart fillers scene tracks archive shell platform"
+  [erz]="erz tracks scene archive shell platform"
+  [setup]="setup pictures archive shell platform"
 )
+# Every library folder has its row, so a new one cannot join without its directions being set;
+# src/app, the executable on top of them all, may include any of them.
+for folder in src/*/; do
+  subsystem=$(basename "$folder")
+  if [ "$subsystem" != app ] && [ -z "${allowed[$subsystem]+set}" ]; then
+    echo "src/$subsystem has no row in scripts/check-layout.sh" >&2
+    status=1
+  fi
+done
+
 for subsystem in "${!allowed[@]}"; do
   [ -d "src/$subsystem" ] || continue
   while IFS= read -r line; do

@@ -23,14 +23,13 @@ bool parseResolution(const std::string& text, VideoChoice& video) {
     if (x == std::string::npos || !parseNumber(text.substr(0, x), width) || !parseNumber(text.substr(x + 1), height)) {
         return false;
     }
-    for (const FrameSize& size : kFrameSizes) {
-        if (size.width == static_cast<int>(width) && size.height == static_cast<int>(height)) {
-            video.width = size.width;
-            video.height = size.height;
-            return true;
-        }
+    const std::optional<FrameSize> size = findFrameSize(static_cast<int>(width), static_cast<int>(height));
+    if (!size) {
+        return false;
     }
-    return false;
+    video.width = size->width;
+    video.height = size->height;
+    return true;
 }
 
 }  // namespace
@@ -108,8 +107,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 if (parseResolution(text, settings.video)) {
                     result.resolutionGiven = true;
                 } else {
-                    result.error = "unsupported resolution '" + text +
-                                   "' (choose 320x240, 400x300, 512x384, 640x480 or 800x600)";
+                    result.error = "unsupported resolution '" + text + "' (choose " + frameSizeList() + ")";
                 }
             }
         } else if (argument == "--windowed") {

@@ -11,6 +11,7 @@
 
 #include "platform/display.h"
 #include "shell/fatal.h"
+#include "shell/frame_sizes.h"
 #include "shell/show_context.h"
 
 namespace veldrin {
@@ -46,8 +47,8 @@ using PartTable = std::array<PartEntry, kPartCount>;
 
 // The setup dialog's outcome.
 struct VideoChoice {
-    int width = 640;
-    int height = 480;
+    int width = kDefaultFrameSize.width;
+    int height = kDefaultFrameSize.height;
     bool windowed = false;
 };
 
