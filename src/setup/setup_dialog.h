@@ -37,12 +37,13 @@ constexpr DialogRect dialogUnitRect(int x, int y, int width, int height) {
             dialogUnitsToPixelsY(height)};
 }
 
-// The dialog: 341 x 276 units, the picture at its top left.
+// The dialog: 341 x 276 units, the picture at its top left. Where there is no picture, the
+// picture area shows the picture's grey fill.
 inline constexpr int kSetupDialogWidth = dialogUnitsToPixelsX(341);
 inline constexpr int kSetupDialogHeight = dialogUnitsToPixelsY(276);
 inline constexpr int kSetupPictureWidth = kDialogPictureWidth;
 inline constexpr int kSetupPictureHeight = kDialogPictureHeight;
-inline constexpr std::uint8_t kSetupPictureFill = kDialogPictureFill;  // what the picture area shows where no picture is
+inline constexpr std::uint8_t kSetupPictureFill = kDialogPictureFill;
 
 inline constexpr DialogRect kDemoButtonRect = dialogUnitRect(103, 257, 50, 14);
 inline constexpr DialogRect kDieButtonRect = dialogUnitRect(187, 257, 50, 14);
