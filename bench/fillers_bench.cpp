@@ -14,6 +14,9 @@
 #include "fillers/shading_tables.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 constexpr std::int32_t kWidth = 800;
@@ -158,8 +161,8 @@ void projectBenchmark(benchmark::State& state) {
     }
     ViewRecord view;
     view.setViewport(kWidth, kHeight, 0, 0, kWidth, kHeight);
-    view.rotation[0] = Vector3(0.8f, 0.0f, 0.6f);
-    view.rotation[2] = Vector3(-0.6f, 0.0f, 0.8f);
+    view.rotation[0] = Vec3(0.8f, 0.0f, 0.6f);
+    view.rotation[2] = Vec3(-0.6f, 0.0f, 0.8f);
     for (auto _ : state) {
         ProjectVertices(view, pointers.data(), static_cast<std::int32_t>(pointers.size()));
         benchmark::ClobberMemory();

@@ -14,14 +14,14 @@ fi
 declare -A allowed=(
   [platform]="platform"
   [shell]="shell platform"
+  [tracks]="tracks shell platform"
   [archive]="archive shell platform"
   [music]="music archive shell platform"
   [pictures]="pictures archive shell platform"
-  [tracks]="tracks archive shell platform"
   [scene]="scene tracks archive shell platform"
-  [fillers]="fillers archive shell platform"
+  [fillers]="fillers tracks archive shell platform"
   [mainpart]="mainpart fillers scene tracks archive shell platform"
-  [erz]="erz tracks scene archive shell platform"
+  [erz]="erz scene tracks archive shell platform"
   [setup]="setup pictures archive shell platform"
 )
 # Every library folder has its row, so a new one cannot join without its directions being set;

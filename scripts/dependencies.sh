@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  arj faketime xvfb xauth imagemagick xdotool
+  arj faketime xvfb xauth imagemagick xdotool clang-format
 )
 # Only the fuzzing script asks for clang (with its libFuzzer runtime).
 if [ "${1:-}" = "--fuzz" ]; then

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // Turns a wave phase in radians into a sine-table position: 256 / 2 pi as a single float.
@@ -68,8 +71,8 @@ void interpolateParticles(Particle* particles, std::int32_t count, float fractio
 
 void drawParticles(const ViewRecord& view, const Particle* particles, std::int32_t count,
                    const std::uint32_t* palette, std::uint32_t* frame, RoundingMode rounding) {
-    const Vector3* rows = view.rotation;
-    const Vector3& t = view.translation;
+    const Vec3* rows = view.rotation;
+    const Vec3& t = view.translation;
     const float halfWidth = static_cast<float>(view.viewWidth / 2);
     const float halfHeight = static_cast<float>(view.viewHeight / 2);
     for (std::int32_t i = 0; i < count; ++i) {

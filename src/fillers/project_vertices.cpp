@@ -7,9 +7,11 @@
 
 namespace veldrin {
 
+using tracks::Vec3;
+
 void ProjectVertices(const ViewRecord& view, FillVertex* const* vertices, std::int32_t count) {
-    const Vector3* rows = view.rotation;
-    const Vector3& t = view.translation;
+    const Vec3* rows = view.rotation;
+    const Vec3& t = view.translation;
     // The half sizes are halved as integers before they become floats.
     const float halfWidth = static_cast<float>(view.viewWidth / 2);
     const float halfHeight = static_cast<float>(view.viewHeight / 2);

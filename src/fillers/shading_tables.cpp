@@ -7,6 +7,9 @@
 #include "shell/rounding.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // Light levels above this add a share of the way to white in the highlight table.
@@ -81,7 +84,7 @@ void buildDefaultLightRamp(LightRamp& ramp) {
     buildLightRamp(ramp, 255.0f, 255.0f, 255.0f, 1.0f);
 }
 
-void buildGlobalLightRamp(LightRamp& ramp, const Vector3& colour, float intensity) {
+void buildGlobalLightRamp(LightRamp& ramp, const Vec3& colour, float intensity) {
     constexpr float kColourToSource = 256.0f;
     buildLightRamp(ramp, colour.x * kColourToSource, colour.y * kColourToSource, colour.z * kColourToSource,
                    intensity);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fillers/vector3.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin {
 
@@ -76,6 +76,6 @@ void buildLightRamp(LightRamp& ramp, float sourceRed, float sourceGreen, float s
 // The ramp built at load: a white light (channel sources 255) at intensity 1.
 void buildDefaultLightRamp(LightRamp& ramp);
 // The global light's ramp: channel sources are the light colour's components x 256.
-void buildGlobalLightRamp(LightRamp& ramp, const Vector3& colour, float intensity);
+void buildGlobalLightRamp(LightRamp& ramp, const tracks::Vec3& colour, float intensity);
 
 }  // namespace veldrin

@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
-#include "fillers/vector3.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin {
 
 struct ViewRecord {
-    Vector3 translation;  // camera position, or an object's offset in view space
+    tracks::Vec3 translation;  // camera position, or an object's offset in view space
     // Rows: right, up, forward; scaled for projection by the camera set-up.
-    Vector3 rotation[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+    tracks::Vec3 rotation[3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
     // The show never reads these before setViewport; they start at 0 so that a fresh record is predictable.
     std::int32_t viewWidth = 0;
     std::int32_t viewHeight = 0;

@@ -8,7 +8,6 @@
 #include "pictures/image_decoder.h"
 #include "shell/fatal.h"
 #include "shell/rounding.h"
-#include "shell/show_exit.h"
 
 namespace veldrin {
 namespace {
@@ -151,14 +150,6 @@ void runHiddenScreen(FrameSurface& surface, PartClock& clock, platform::TickSour
         fatal("The hidden screen's picture cannot be decoded");
     }
 
-    FramePresenter& presenter = clock.presenter();
-    auto presentOrQuit = [&] {
-        presenter.presentFrame(surface);
-        if (presenter.quitRequested()) {
-            throw ShowExit{0};
-        }
-    };
-
     // A second of stillness first; no events are handled meanwhile.
     ticks.sleep(kHiddenPauseMs);
     const std::uint32_t t0 = ticks.now();
@@ -177,7 +168,7 @@ void runHiddenScreen(FrameSurface& surface, PartClock& clock, platform::TickSour
             blurFade(work.data(), kHiddenWidth, kHiddenHeight);
         }
         fitToFrame(surface, work.data());
-        presentOrQuit();
+        clock.presentOrQuit();
         if (t >= kHiddenEffectEndMs) {
             break;
         }
@@ -185,14 +176,14 @@ void runHiddenScreen(FrameSurface& surface, PartClock& clock, platform::TickSour
 
     while (ticks.now() - t0 < kHiddenStillEndMs) {
         fitToFrame(surface, picture.data());
-        presentOrQuit();
+        clock.presentOrQuit();
     }
 
     // The dissolve goes on from the last swirl frame, one blur pass per frame.
     while (ticks.now() - t0 < kHiddenDissolveEndMs) {
         blurFade(work.data(), kHiddenWidth, kHiddenHeight);
         fitToFrame(surface, work.data());
-        presentOrQuit();
+        clock.presentOrQuit();
         ticks.sleep(kHiddenDissolveSleepMs);
     }
 }

@@ -3,19 +3,10 @@
 #include "scene/scene_reader.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
-
-// Face flags.
-constexpr std::int32_t kFaceOtherDiagonal = 0x1;
-constexpr std::int32_t kFaceWhole = 0x4;  // one four-cornered polygon instead of two triangles
-constexpr std::int32_t kFaceWall = 0x8;
-constexpr std::int32_t kFacePortal = 0x10;
-
-constexpr int kCellFaces = 6;
-// The cell corners of each face, in the face's corner order 0 to 3.
-constexpr int kFaceCorners[kCellFaces][4] = {
-    {2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4}, {1, 2, 6, 5}, {4, 5, 6, 7}, {0, 3, 2, 1},
-};
 
 struct FaceEntry {
     std::int32_t flags;

@@ -56,7 +56,7 @@ void buildTintTable(CreditTint& tint, const std::uint8_t* palette, const FrameSu
 
 const CreditSprite* spriteReference(DataStream& stream, const CreditState& credits) {
     const std::int32_t index = stream.readI32();
-    if (index == -1) {
+    if (index == kNoCreditImage) {
         return nullptr;
     }
     if (index < 0 || index >= credits.spriteCount) {
@@ -80,8 +80,8 @@ CreditState* loadCredits(ShowContext& context) {
         std::int64_t{credits->pictureWidth} * credits->pictureHeight > kMaxBlockBytes) {
         corruptMember(kCreditsMember, "picture of %d x %d", credits->pictureWidth, credits->pictureHeight);
     }
-    std::uint8_t* palette = arenaArray<std::uint8_t>(arena, 768, ArenaFill::kUninitialised);
-    stream.read(palette, 768);
+    std::uint8_t* palette = arenaArray<std::uint8_t>(arena, kCreditPaletteBytes, ArenaFill::kUninitialised);
+    stream.read(palette, kCreditPaletteBytes);
     const auto pictureBytes = static_cast<std::uint32_t>(credits->pictureWidth * credits->pictureHeight);
     std::uint8_t* picture = arenaArray<std::uint8_t>(arena, pictureBytes, ArenaFill::kUninitialised);
     stream.read(picture, static_cast<std::int32_t>(pictureBytes));

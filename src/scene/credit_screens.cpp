@@ -165,14 +165,14 @@ std::int32_t showDueCredit(CreditState& credits, ShowContext& context, std::int3
     }
     PartClock& clock = context.clock;
     // The screen's own clock starts when the screen was due.
-    const std::int32_t startMs = clock.elapsedMs - (sceneTime - credits.nextTime);
+    const std::int32_t startMs = clock.elapsedMs() - (sceneTime - credits.nextTime);
     credits.nextTime += credits.interval;
     const CreditScreen& screen = credits.screens[credits.screenIndex];
     const bool last = credits.screenIndex + 1 >= credits.screenCount;
     credits.screenIndex += 1;
     clearFrame(context.surface);
     for (;;) {
-        const std::int32_t t = clock.elapsedMs - startMs;
+        const std::int32_t t = clock.elapsedMs() - startMs;
         if (t >= credits.duration) {
             break;
         }

@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "scene/scene_format.h"
 #include "shell/show_context.h"
 
 namespace veldrin {
 
-inline constexpr const char* kCreditsMember = "credits.bin";
-// Picture columns the frame's width shows.
-inline constexpr std::int32_t kCreditWindowColumns = 320;
 inline constexpr int kTintLevels = 32;
 
 // One tint: 32 levels x 256 palette entries of frame pixels; level 0 is the plain palette.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/float_functions.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -33,7 +34,7 @@ int signedWhole(std::int32_t position) {
 
 void buildBeamProfile(std::uint8_t* profile) {
     for (int i = 0; i < 16; ++i) {
-        const float s = (std::sin(static_cast<float>(i) * 0.20944f) + 0.08f) * 0.6f;
+        const float s = (sinF(static_cast<float>(i) * 0.20944f) + 0.08f) * 0.6f;
         for (int j = 1; j <= 32; ++j) {
             profile[(j - 1) * 16 + i] = static_cast<std::uint8_t>(ceilToInt(static_cast<float>(j) * s));
         }
@@ -45,7 +46,7 @@ void buildBeamFlicker(std::uint8_t* flicker) {
         const float along = static_cast<float>(a) * 0.0981748f;
         for (int b = 0; b < 32; ++b) {
             const auto fb = static_cast<float>(b);
-            const float wave = std::fabs(std::sin(fb * 0.6f + along) + std::sin(fb * 1.0f - along));
+            const float wave = std::fabs(sinF(fb * 0.6f + along) + sinF(fb * 1.0f - along));
             flicker[(31 - a) * 32 + (31 - b)] = static_cast<std::uint8_t>(ceilToInt((wave + 1.0f) * 10.3f));
         }
     }
@@ -66,8 +67,8 @@ void buildFlareSprites(std::uint8_t* sprites) {
     // A ray's position moves before each stamp, so the centre itself is never stamped: that is
     // what keeps the glow's largest value at 53, clear of the flare scale's 64 columns.
     for (int ray = 15; ray >= 0; --ray) {
-        const std::int32_t stepX = ceilToInt(std::cos(kRayAngles[ray]) * kRayStepLength);
-        const std::int32_t stepY = ceilToInt(std::sin(kRayAngles[ray]) * kRayStepLength);
+        const std::int32_t stepX = ceilToInt(cosF(kRayAngles[ray]) * kRayStepLength);
+        const std::int32_t stepY = ceilToInt(sinF(kRayAngles[ray]) * kRayStepLength);
         std::int32_t positionX = kSpriteHalf << 8;
         std::int32_t positionY = kSpriteHalf << 8;
         for (int step = 0; step < kRaySteps; ++step) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/float_functions.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -28,9 +29,9 @@ void buildSpotLightRamp(std::uint8_t* ramp) {
 
 void buildSpotPattern(float k, std::uint8_t* pattern) {
     for (std::int32_t a = 0; a < 256; ++a) {
-        const float rowFactor = std::sin(static_cast<float>(a) * k) * kSpotPatternPeak;
+        const float rowFactor = sinF(static_cast<float>(a) * k) * kSpotPatternPeak;
         for (std::int32_t b = 0; b < 256; ++b) {
-            const float value = std::fabs(rowFactor * std::sin(static_cast<float>(b) * k));
+            const float value = std::fabs(rowFactor * sinF(static_cast<float>(b) * k));
             pattern[a * 256 + b] = static_cast<std::uint8_t>(ceilToInt(value));
         }
     }
@@ -47,12 +48,12 @@ void buildAnimatedPattern(std::uint8_t* frames) {
         for (std::int32_t c = 0; c < 512; ++c) {
             const auto fc = static_cast<float>(c);
             if (c < 256) {
-                t0[c] = std::sin(fc * 0.075f + phase) + std::sin(fc * 0.125f - phase);
-                t1[c] = std::sin(fc * 0.05f + phase) + std::sin(fc * 0.1f - phase);
-                t4[c] = 2.0f * std::sin(fc * 0.01227f);
+                t0[c] = sinF(fc * 0.075f + phase) + sinF(fc * 0.125f - phase);
+                t1[c] = sinF(fc * 0.05f + phase) + sinF(fc * 0.1f - phase);
+                t4[c] = 2.0f * sinF(fc * 0.01227f);
             }
-            t2[c] = std::sin(fc * 0.05f + phase) + std::sin(fc * 0.075f - phase);
-            t3[c] = std::sin(fc * 0.055f + phase) + std::sin(fc * 0.1125f - phase);
+            t2[c] = sinF(fc * 0.05f + phase) + sinF(fc * 0.075f - phase);
+            t3[c] = sinF(fc * 0.055f + phase) + sinF(fc * 0.1125f - phase);
         }
         std::uint8_t* frame = frames + p * 65536;
         for (std::int32_t a = 0; a < 256; ++a) {

@@ -6,8 +6,6 @@ namespace veldrin {
 namespace {
 
 constexpr std::uint32_t kMeshForcedFlags = kMeshInheritsRotation | kMeshDrawable;
-constexpr std::uint32_t kVertexReferenceScale = 3;  // faces store 3 x the vertex index
-constexpr std::uint32_t kFloatsPerVertex = 6;       // position and normal
 
 TargetPoint* readTarget(SceneReader& reader) {
     const NodeType& targets = reader.scene().types[static_cast<int>(NodeKind::kTarget)];
@@ -29,7 +27,7 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
     std::int32_t facesRead = 0;
     for (;;) {
         const std::int32_t groupSize = reader.readI32();
-        if (groupSize == 0) {
+        if (groupSize == kFaceGroupEnd) {
             break;
         }
         if (groupSize < 0 || groupSize > mesh.faceCount - facesRead) {
@@ -92,7 +90,7 @@ void loadCameraRecord(SceneReader& reader, SceneNode& node) {
     auto* events = arenaArray<CellEvent>(reader.arena(), static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         events[i].time = reader.readU32();
-        events[i].cell = &scene.cells[reader.readIndex(scene.cellCount, "camera cell event")];
+        events[i].target = &scene.cells[reader.readIndex(scene.cellCount, "camera cell event")];
     }
     camera.cellEvents = CellEventList{static_cast<std::uint32_t>(count), events, 0};
 }
@@ -107,7 +105,7 @@ void loadSpotLightRecord(SceneReader& reader, SceneNode& node) {
     spot.toggles = reader.readToggles();
     spot.flags |= static_cast<std::uint32_t>(reader.readI32());
     const std::int32_t patternKind = reader.readI32();
-    spot.pattern = patternKind == 1 ? scene.spotPatternB : scene.spotPatternA;
+    spot.pattern = patternKind == kSpotPatternKindB ? scene.spotPatternB : scene.spotPatternA;
     if ((spot.flags & kSpotAnimatedPattern) != 0) {
         spot.pattern = scene.animatedPattern;
     }

@@ -2,6 +2,12 @@
 #include "scene/scene_hierarchy.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+using tracks::TrackRef;
+using tracks::DeltaTrack;
+using tracks::vec3From;
+
 namespace {
 
 Vec3 smoothPosition(TrackRef& track, std::uint32_t time) {
@@ -64,7 +70,7 @@ void updateCamera(SceneState&, SceneNode& node, std::uint32_t time) {
     camera.position = smoothPosition(*camera.positionTrack, time);
     camera.fov = smoothValue(*camera.fovTrack, time);
     camera.roll = smoothValue(*camera.rollTrack, time);
-    if (Cell* target = applyCellEvents(camera.cellEvents, time)) {
+    if (Cell* target = applyEvents(camera.cellEvents, time)) {
         moveToCell(camera, *target);
     }
 }

@@ -13,7 +13,6 @@
 namespace veldrin {
 namespace {
 
-constexpr std::uint32_t kPaletteBytes = 768;
 constexpr std::uint32_t kLightMapAlignment = 65536;
 constexpr std::uint32_t kFlareScaleAlignment = 64;
 
@@ -111,8 +110,8 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     scene->cellCount = reader.readCount(sizeof(Cell), "cell");
     scene->cells = arenaArray<Cell>(arena, static_cast<std::uint32_t>(scene->cellCount));
 
-    auto* palette = arenaArray<std::uint8_t>(arena, kPaletteBytes, ArenaFill::kUninitialised);
-    reader.readBytes(palette, kPaletteBytes);
+    auto* palette = arenaArray<std::uint8_t>(arena, kScenePaletteBytes, ArenaFill::kUninitialised);
+    reader.readBytes(palette, kScenePaletteBytes);
     scene->palette = palette;
     scene->colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
 

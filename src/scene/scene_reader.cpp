@@ -1,6 +1,8 @@
 // Checked field readers, the track and toggle blocks, and the depth-first node reader.
 #include "scene/scene_reader.h"
 
+#include "tracks/track_readers.h"
+
 #include <cstdarg>
 #include <new>
 
@@ -9,6 +11,13 @@
 #include "shell/fatal.h"
 
 namespace veldrin {
+
+using tracks::TrackRef;
+using tracks::DeltaTrack;
+using tracks::ToggleList;
+using tracks::readDeltaTrack;
+using tracks::readTrackBlock;
+
 namespace {
 
 constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
@@ -46,7 +55,7 @@ std::int32_t SceneReader::readIndex(std::int32_t limit, const char* what) {
 }
 
 TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* what) {
-    TrackRef* track = readBlock(stream_, arena_);
+    TrackRef* track = readTrackBlock(stream_, arena_);
     if (!smoothTrackFits(*track, components)) {
         corrupt("%s track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -54,7 +63,7 @@ TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* wha
 }
 
 TrackRef* SceneReader::readRotationTrack(const char* what) {
-    TrackRef* track = readBlock(stream_, arena_);
+    TrackRef* track = readTrackBlock(stream_, arena_);
     if (!rotationTrackFits(*track)) {
         corrupt("%s rotation track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -133,7 +142,7 @@ SceneNode* SceneReader::readNodes(SceneNode* parent, std::int32_t count, int dep
         node->parent = parent;
         node->nextSibling = head;
         const std::int32_t cellIndex = readI32();
-        if (cellIndex != -1) {
+        if (cellIndex != kNoCell) {
             if (cellIndex < 0 || cellIndex >= scene_.cellCount) {
                 corrupt("node cell index %d outside 0..%d", cellIndex, scene_.cellCount - 1);
             }

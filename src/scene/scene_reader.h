@@ -9,8 +9,6 @@
 
 namespace veldrin {
 
-inline constexpr const char* kSceneMember = "scene.bin";
-
 // Nodes may nest this deep; the hierarchy is walked recursively, so a deeper (corrupt) file is
 // refused rather than allowed to exhaust the stack.
 inline constexpr int kMaxHierarchyDepth = 64;
@@ -34,11 +32,11 @@ class SceneReader {
     // An index in 0 .. limit - 1.
     std::int32_t readIndex(std::int32_t limit, const char* what);
 
-    TrackRef* readSmoothTrack(std::uint32_t components, const char* what);
-    TrackRef* readRotationTrack(const char* what);
-    DeltaTrack* readDeltaBlock(std::uint32_t components, const char* what);
+    tracks::TrackRef* readSmoothTrack(std::uint32_t components, const char* what);
+    tracks::TrackRef* readRotationTrack(const char* what);
+    tracks::DeltaTrack* readDeltaBlock(std::uint32_t components, const char* what);
     // The two alternative toggle blocks: the variant's own is read, the other passed over.
-    ToggleList readToggles();
+    tracks::ToggleList readToggles();
 
     SceneNode* readNodes(SceneNode* parent, std::int32_t count, int depth);
     void readCells();
@@ -47,7 +45,7 @@ class SceneReader {
     SceneState& scene() { return scene_; }
 
   private:
-    ToggleList readToggleBlock();
+    tracks::ToggleList readToggleBlock();
     void skipToggleBlock();
     SceneNode* takeRecord(std::int32_t typeNumber);
 

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-#include "scene/keyframe_tracks.h"
-#include "scene/scene_math.h"
-#include "shell/stream_readers.h"
+#include "scene/scene_format.h"
+#include "tracks/keyframe_tracks.h"
+#include "tracks/track_records.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin {
 
@@ -14,32 +15,9 @@ struct NodeType;
 struct SceneState;
 struct VisitEntry;
 
-// Type numbers as stored in the file.
-enum class NodeKind : std::uint32_t {
-    kMesh = 0,
-    kCamera = 1,
-    kSpotLight = 2,
-    kTarget = 3,
-    kPoint = 4,
-};
-inline constexpr int kNodeKindCount = 5;
-
-// Mesh flags (bits 0 and 1 are always set by the loader).
-inline constexpr std::uint32_t kMeshInheritsRotation = 0x1;
-inline constexpr std::uint32_t kMeshDrawable = 0x2;
-inline constexpr std::uint32_t kNodeAbsolute =
-    0x4;  // meshes: no inheritance, delta position; points: delta position
-inline constexpr std::uint32_t kMeshVertexAnimation = 0x8;
-inline constexpr std::uint32_t kMeshDepthBuckets = 0x10;
-inline constexpr std::uint32_t kMeshNoShadow = 0x20;
-inline constexpr std::uint32_t kMeshFullBright = 0x40;
-inline constexpr std::uint32_t kMeshPerspective = 0x80;
-inline constexpr std::uint32_t kMeshLightVolume = 0x400;
-inline constexpr std::uint32_t kMeshFlareMarker = 0x800;
-// Spotlight flags.
-inline constexpr std::uint32_t kSpotBeam = 0x80;
-inline constexpr std::uint32_t kSpotAnimatedPattern = 0x400;
-inline constexpr std::uint32_t kSpotFlare = 0x800;
+// Times at which a camera moves into another cell.
+using CellEvent = tracks::TimedEvent<Cell>;
+using CellEventList = tracks::EventList<Cell>;
 
 // A texture: rows are 256 bytes apart; a 16-bit index (row * 256 + column) is ANDed with mask.
 struct Material {
@@ -57,8 +35,8 @@ struct SceneNode {
     SceneNode* firstChild;
     SceneNode* nextInCell;
     Cell* cell;
-    Vec3 position;
-    Mat3 rotation;
+    tracks::Vec3 position;
+    tracks::Mat3 rotation;
 
     NodeKind kind() const;
 };
@@ -81,12 +59,12 @@ struct MeshObject : SceneNode {
     MeshFace* faces;
     std::int32_t vertexCount;
     float* vertices;          // vertexCount positions x, y, z, then vertexCount normals
-    TrackRef* positionTrack;  // without kNodeAbsolute
-    TrackRef* rotationTrack;
-    DeltaTrack* positionDelta;        // with kNodeAbsolute
-    DeltaTrack* vertexPositionTrack;  // with kMeshVertexAnimation
-    DeltaTrack* vertexNormalTrack;
-    ToggleList toggles;
+    tracks::TrackRef* positionTrack;  // without kNodeAbsolute
+    tracks::TrackRef* rotationTrack;
+    tracks::DeltaTrack* positionDelta;        // with kNodeAbsolute
+    tracks::DeltaTrack* vertexPositionTrack;  // with kMeshVertexAnimation
+    tracks::DeltaTrack* vertexNormalTrack;
+    tracks::ToggleList toggles;
     float sortDepth;
     MeshObject* nextDrawn;
     float* passVertices;  // camera-space vertices of the current pass
@@ -95,15 +73,15 @@ struct MeshObject : SceneNode {
 };
 
 struct TargetPoint : SceneNode {
-    TrackRef* positionTrack;
+    tracks::TrackRef* positionTrack;
 };
 
 struct CameraObject : SceneNode {
     TargetPoint* target;
-    TrackRef* positionTrack;
-    TrackRef* fovTrack;
+    tracks::TrackRef* positionTrack;
+    tracks::TrackRef* fovTrack;
     float fov;  // radians, horizontal half-angle
-    TrackRef* rollTrack;
+    tracks::TrackRef* rollTrack;
     float roll;
     CellEventList cellEvents;
 };
@@ -111,24 +89,24 @@ struct CameraObject : SceneNode {
 struct SpotLight : SceneNode {
     std::uint32_t off;  // bit 0 flipped by the toggles; the light works only while this is 0
     TargetPoint* target;
-    TrackRef* positionTrack;
-    TrackRef* coneTrack;
+    tracks::TrackRef* positionTrack;
+    tracks::TrackRef* coneTrack;
     float cone;  // radians, half-angle of the square frustum
-    TrackRef* rollTrack;
+    tracks::TrackRef* rollTrack;
     float roll;
-    ToggleList toggles;
+    tracks::ToggleList toggles;
     const std::uint8_t* pattern;  // 256 x 256 light pattern
 };
 
 struct PointObject : SceneNode {
-    TrackRef* positionTrack;
-    DeltaTrack* positionDelta;  // with kNodeAbsolute
+    tracks::TrackRef* positionTrack;
+    tracks::DeltaTrack* positionDelta;  // with kNodeAbsolute
 };
 
 // A portal: the neighbour lies on the side the normal points away from.
 struct CellPlane {
-    Vec3 point;
-    Vec3 normal;  // not normalised, into the cell
+    tracks::Vec3 point;
+    tracks::Vec3 normal;  // not normalised, into the cell
     Cell* neighbour;
 };
 
@@ -142,12 +120,10 @@ inline constexpr int kMaxCellPolygonCorners = 4;
 struct CellPolygon {
     std::int32_t vertexCount;  // 3 or 4
     const Material* material;
-    Vec3 point;   // its first vertex
-    Vec3 normal;  // into the cell
+    tracks::Vec3 point;   // its first vertex
+    tracks::Vec3 normal;  // into the cell
     PolygonCorner corners[kMaxCellPolygonCorners];
 };
-
-inline constexpr int kCellCorners = 8;
 
 struct Cell {
     std::int32_t planeCount;
@@ -160,7 +136,7 @@ struct Cell {
     std::uint32_t drawStamp;
     VisitEntry* drawEntry;
 
-    Vec3 corner(int j) const { return vec3From(corners[j]); }
+    tracks::Vec3 corner(int j) const { return tracks::vec3From(corners[j]); }
 };
 
 }  // namespace veldrin

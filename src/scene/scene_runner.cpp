@@ -41,30 +41,30 @@ void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std
     if (scene.firstRun && credits == nullptr) {
         fatal("The first scene run needs its credit screens");
     }
-    std::int32_t timeBase = clock.elapsedMs - startTime;
+    std::int32_t timeBase = clock.elapsedMs() - startTime;
     for (;;) {
-        const std::int32_t t = difference(clock.elapsedMs, timeBase);
-        while (difference(t, clock.sceneTime) >= kCatchUpStepMs) {
-            clock.sceneTime += kCatchUpStepMs;
-            updateHierarchy(scene, static_cast<std::uint32_t>(clock.sceneTime));
+        const std::int32_t t = difference(clock.elapsedMs(), timeBase);
+        while (difference(t, clock.sceneTime()) >= kCatchUpStepMs) {
+            clock.advanceSceneTime(kCatchUpStepMs);
+            updateHierarchy(scene, static_cast<std::uint32_t>(clock.sceneTime()));
         }
-        clock.sceneTime = t;
-        drawSceneFrame(scene, clock.sceneTime);
+        clock.setSceneTime(t);
+        drawSceneFrame(scene, clock.sceneTime());
         if (scene.firstRun) {
-            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime, scene.scratch.base);
+            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime(), scene.scratch.base);
             if (shown < 0) {
                 break;
             }
             timeBase += shown;
-        } else if (clock.sceneTime > kSecondRunEndMs) {
+        } else if (clock.sceneTime() > kSecondRunEndMs) {
             return;
         }
         presentScene(scene, context.surface);
         clock.pollFrame();
     }
     // The last credit screen stays in the frame surface.
-    timeBase = clock.elapsedMs;
-    while (difference(clock.elapsedMs, timeBase) < kLastCreditHoldMs) {
+    timeBase = clock.elapsedMs();
+    while (difference(clock.elapsedMs(), timeBase) < kLastCreditHoldMs) {
         clock.pollFrame();
     }
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "scene/colour_tables.h"
-#include "scene/keyframe_tracks.h"
 #include "scene/pass_scratch.h"
 #include "scene/scene_records.h"
 
@@ -62,10 +61,10 @@ struct BucketEntry {
 
 // The camera record of a view: the viewing camera or, for the spotlight passes, a light.
 struct ViewCamera {
-    Vec3 position;
-    Vec3 right;    // scaled by the frustum set-up
-    Vec3 up;       // scaled by the frustum set-up
-    Vec3 forward;  // unit viewing direction
+    tracks::Vec3 position;
+    tracks::Vec3 right;    // scaled by the frustum set-up
+    tracks::Vec3 up;       // scaled by the frustum set-up
+    tracks::Vec3 forward;  // unit viewing direction
     Cell* startCell;
     std::uint32_t frontToBack;  // 0: draw lists far to near (view); 1: near to far (light)
     VisitEntry* visitList;
@@ -74,8 +73,8 @@ struct ViewCamera {
     BucketEntry* buckets[kDepthBuckets];
     float zMax;
     float frustumFactor;  // cot(fov) for the view, tan(cone) for a light
-    Vec3 beamRight;
-    Vec3 beamUp;
+    tracks::Vec3 beamRight;
+    tracks::Vec3 beamUp;
     std::uint32_t lightFlags;
 };
 
@@ -112,7 +111,7 @@ struct SceneState {
     std::int32_t texelBytes;
     std::int32_t materialCount;
     Material* materials;
-    TrackRef* lightTrack;           // 2 components: shade, light
+    tracks::TrackRef* lightTrack;           // 2 components: shade, light
     std::uint8_t* spotPatternA;     // one round spot
     std::uint8_t* spotPatternB;     // a 2 x 2 grid of spots
     std::uint8_t* animatedPattern;  // 8 frames of 256 x 256

@@ -3,7 +3,12 @@
 
 #include <cmath>
 
+#include "shell/float_functions.h"
+
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // Just below pi / 2, as the show has always used: the view's scale is tan(this - fov).
@@ -39,15 +44,15 @@ void aimCamera(const SceneNode& node, ViewCamera& camera) {
     const Vec3 right{d.y / h, -d.x / h, 0.0f};
     const Vec3 up{right.y * forward.z, -right.x * forward.z, right.x * forward.y - right.y * forward.x};
     const float roll = rollOf(node);
-    const float c = std::cos(roll);
-    const float s = std::sin(roll);
+    const float c = cosF(roll);
+    const float s = sinF(roll);
     camera.forward = forward;
     camera.right = right * c + up * s;
     camera.up = up * c - right * s;
 }
 
 void scaleViewFrustum(const CameraObject& node, ViewCamera& camera) {
-    const float t = std::tan(kQuarterTurn - node.fov);
+    const float t = tanF(kQuarterTurn - node.fov);
     camera.frustumFactor = t;
     camera.right = camera.right * t;
     camera.up = camera.up * t * kAspectScale;
@@ -55,7 +60,7 @@ void scaleViewFrustum(const CameraObject& node, ViewCamera& camera) {
 
 void scaleLightFrustum(const SpotLight& spot, ViewCamera& camera) {
     camera.lightFlags = spot.flags;
-    const float t = std::tan(spot.cone);
+    const float t = tanF(spot.cone);
     camera.frustumFactor = t;
     camera.beamRight = camera.right * kBeamSpread * t;
     camera.beamUp = camera.up * kBeamSpread * t;

@@ -7,6 +7,11 @@
 #include "shell/rounding.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+using tracks::Mat3;
+using tracks::vec3From;
+
 namespace {
 
 // Depth range markers before the first vertex is seen.

@@ -12,8 +12,8 @@ inline constexpr std::int32_t kViewMaxCells = 35;
 inline constexpr std::int32_t kLightMaxCells = 26;
 
 // Camera-space coordinates of a world point.
-inline Vec3 toCameraSpace(const ViewCamera& camera, const Vec3& p) {
-    const Vec3 d = p - camera.position;
+inline tracks::Vec3 toCameraSpace(const ViewCamera& camera, const tracks::Vec3& p) {
+    const tracks::Vec3 d = p - camera.position;
     return {dot(d, camera.right), dot(d, camera.up), dot(d, camera.forward)};
 }
 

@@ -8,12 +8,12 @@ namespace veldrin {
 PartClock::PartClock(FramePresenter& presenter, FrameSurface& surface) : presenter_(presenter), surface_(surface) {}
 
 void PartClock::startPart() {
-    startTick = presenter_.ticks().now();
-    elapsedMs = 0;
-    sceneTime = 0;
+    startTick_ = presenter_.ticks().now();
+    elapsedMs_ = 0;
+    sceneTime_ = 0;
 }
 
-void PartClock::refreshElapsed() { elapsedMs = static_cast<std::int32_t>(presenter_.ticks().now() - startTick); }
+void PartClock::refreshElapsed() { elapsedMs_ = static_cast<std::int32_t>(presenter_.ticks().now() - startTick_); }
 
 void PartClock::presentOrQuit() {
     presenter_.presentFrame(surface_);
@@ -33,7 +33,7 @@ int PartClock::holdFrame(std::int32_t ms) {
     do {
         refreshElapsed();
         presentOrQuit();
-    } while (elapsedMs < ms);
+    } while (elapsedMs_ < ms);
     return 0;
 }
 

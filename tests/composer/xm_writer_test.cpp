@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "song_render.h"
-#include "tools/composer/det_math.h"
+#include "tools/maths/exact.h"
 #include "tools/composer/song_builder.h"
 #include "tools/composer/synth_core.h"
 
@@ -20,7 +20,7 @@ SynthSample sineSample(double rate, double pitchHz) {
     sample.rate = rate;
     sample.pitchHz = pitchHz;
     for (std::size_t i = 0; i < static_cast<std::size_t>(2 * rate); ++i) {
-        sample.wave.push_back(detSin(kTwoPi * pitchHz * static_cast<double>(i) / rate));
+        sample.wave.push_back(maths::exactSin(maths::kTwoPi * pitchHz * static_cast<double>(i) / rate));
     }
     return sample;
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 // A wave field whose every sine is 0.5, so a step moves a particle by fixed amounts.
@@ -18,8 +21,8 @@ struct FlatWaves : ::testing::Test {
 
 TEST_F(FlatWaves, AParticleAtLifeOneMovesThenRespawnsAtTheNextStep) {
     Particle p;
-    p.current = Vector3(1.0f, 2.0f, 3.0f);
-    p.spawn = Vector3(-4.0f, -5.0f, -6.0f);
+    p.current = Vec3(1.0f, 2.0f, 3.0f);
+    p.spawn = Vec3(-4.0f, -5.0f, -6.0f);
     p.life = 1;
     parameters.a1 = 0.125f;
     stepParticles(&p, 1, sine.data(), 0, parameters, RoundingMode::kUpward);
@@ -38,8 +41,8 @@ TEST_F(FlatWaves, AParticleAtLifeOneMovesThenRespawnsAtTheNextStep) {
 
 TEST_F(FlatWaves, ThePullMovesAShareOfTheWayToTheTarget) {
     Particle p;
-    p.target = Vector3(1.0f + kDx + 4.0f, 0.0f, 0.0f);
-    p.current = Vector3(1.0f, 0.0f, 0.0f);
+    p.target = Vec3(1.0f + kDx + 4.0f, 0.0f, 0.0f);
+    p.current = Vec3(1.0f, 0.0f, 0.0f);
     p.life = 5;
     parameters.pull = 0.25f;
     stepParticles(&p, 1, sine.data(), 0, parameters, RoundingMode::kUpward);
@@ -58,18 +61,18 @@ TEST(ParticleStep, TableIndicesAreRoundedByTheModeAndWrapAt256) {
     particle.current.y = 0.5f / 40.7436637878418f;
     stepParticles(&particle, 1, sine.data(), 0, p, RoundingMode::kUpward);
     EXPECT_EQ(particle.current.x, 1.0f);
-    particle.current = Vector3(0.0f, 0.5f / 40.7436637878418f, 0.0f);
+    particle.current = Vec3(0.0f, 0.5f / 40.7436637878418f, 0.0f);
     stepParticles(&particle, 1, sine.data(), 0, p, RoundingMode::kNearest);  // 0.5 rounds to the even 0
     EXPECT_EQ(particle.current.x, 0.0f);
-    particle.current = Vector3(0.0f, -1.0f / 40.7436637878418f, 0.0f);
+    particle.current = Vec3(0.0f, -1.0f / 40.7436637878418f, 0.0f);
     stepParticles(&particle, 1, sine.data(), 0, p, RoundingMode::kUpward);
     EXPECT_EQ(particle.current.x, 2.0f);
 }
 
 TEST(ParticleInterpolation, DrawnLiesBetweenPreviousAndCurrent) {
     Particle p;
-    p.previous = Vector3(1.0f, 2.0f, -4.0f);
-    p.current = Vector3(3.0f, 2.0f, 4.0f);
+    p.previous = Vec3(1.0f, 2.0f, -4.0f);
+    p.current = Vec3(3.0f, 2.0f, 4.0f);
     interpolateParticles(&p, 1, 0.25f);
     EXPECT_EQ(p.drawn.x, 1.5f);
     EXPECT_EQ(p.drawn.y, 2.0f);
@@ -86,7 +89,7 @@ class ParticleDrawing : public ::testing::Test {
     }
     // Places the particle at view depth `depth` on the view axis: drawn.y = -depth / 3.5 gives q.z = depth.
     void placeAt(float depth, float sideways = 0.0f) {
-        particle.drawn = Vector3(sideways, -depth / 3.5f, 0.0f);
+        particle.drawn = Vec3(sideways, -depth / 3.5f, 0.0f);
     }
 
     ViewRecord view;

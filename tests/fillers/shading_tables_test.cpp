@@ -10,6 +10,9 @@
 #include "fillers/bump_page.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 class ShadingTablesTest : public ::testing::Test {
@@ -97,14 +100,14 @@ TEST_F(ShadingTablesTest, TheDefaultRampIsWhiteWithAFloorOfATenth) {
 
 TEST(LightRamp, TheGlobalLightScalesItsColourBy256) {
     LightRamp ramp;
-    buildGlobalLightRamp(ramp, Vector3(1.0f, 0.5f, 0.25f), 0.8f);
+    buildGlobalLightRamp(ramp, Vec3(1.0f, 0.5f, 0.25f), 0.8f);
     const auto expected = rampByDefinition(256.0f, 128.0f, 64.0f, 0.8f);
     for (int i = 0; i < 256; ++i) {
         ASSERT_EQ(ramp.at(i), expected[i]) << i;
     }
     EXPECT_EQ(ramp.at(0), 25u << 16 | 12u << 8 | 6u);  // 0.1 x (256, 128, 64), truncated
     // A bright light saturates each channel at 255.
-    buildGlobalLightRamp(ramp, Vector3(2.0f, 2.0f, 2.0f), 1.0f);
+    buildGlobalLightRamp(ramp, Vec3(2.0f, 2.0f, 2.0f), 1.0f);
     EXPECT_EQ(ramp.at(255), 0xFFFFFFu);
 }
 

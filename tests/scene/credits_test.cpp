@@ -104,11 +104,11 @@ TEST_F(CreditsTest, ImagesAppearFromTheirStartTintedOverThePicture) {
     CreditSpriteEntry early;
     early.x = 10;
     early.y = 100;
-    early.pixels = {31, 0, 31, 0, 16, 16, 16, 16};
+    early.levels = {31, 0, 31, 0, 16, 16, 16, 16};
     CreditSpriteEntry late = early;
     late.y = 200;
     late.start = 5000;
-    file.sprites = {early, late};
+    file.images = {early, late};
     file.screens = {{0, 0, 1}};
     file.duration = 1;  // one frame, t = 0
     CreditState* credits = load(file, 640, 480);
@@ -131,8 +131,8 @@ TEST_F(CreditsTest, DissolveAveragesGrowingBlocksAndPassesOverEmptyOnes) {
     CreditSpriteEntry file;
     file.width = 4;
     file.height = 4;
-    file.pixels = {1, 3, 5, 7, 9, 11, 13, 15, 0, 0, 2, 2, 30, 30, 31, 31};
-    CreditSprite sprite{4, 4, file.pixels.data(), 0, 0, 0, 0, 0, nullptr};
+    file.levels = {1, 3, 5, 7, 9, 11, 13, 15, 0, 0, 2, 2, 30, 30, 31, 31};
+    CreditSprite sprite{4, 4, file.levels.data(), 0, 0, 0, 0, 0, nullptr};
     std::vector<std::uint8_t> out(16, 0xEE);
     // Blocks of 2 pixels; F = (256 * 256) / 256 + 256 = 512: each block's average doubled.
     buildDissolveImage(sprite, 512, out.data());
@@ -166,23 +166,23 @@ TEST_F(CreditsTest, CorruptReferencesAndSizesAreRefused) {
          "screen image 0 outside 0..-1"},
         {"tint index",
          [](CreditFileParts& s) {
-             s.sprites = {CreditSpriteEntry{}};
-             s.sprites[0].tint = 1;
+             s.images = {CreditSpriteEntry{}};
+             s.images[0].tint = 1;
          },
          "image 0 tint 1 outside 0..0"},
         {"huge sprite",
          [](CreditFileParts& s) {
-             s.sprites = {CreditSpriteEntry{}};
-             s.sprites[0].width = 5000;
-             s.sprites[0].height = 5000;
+             s.images = {CreditSpriteEntry{}};
+             s.images[0].width = 5000;
+             s.images[0].height = 5000;
          },
          "image 0 of 5000 x 5000 larger than 524288 bytes"},
         {"no screens", [](CreditFileParts& s) { s.screens.clear(); },
          "no screens: the first scene run would never end"},
         {"base 256",
          [](CreditFileParts& s) {
-             s.sprites = {CreditSpriteEntry{}};
-             s.sprites[0].base = 256;
+             s.images = {CreditSpriteEntry{}};
+             s.images[0].base = 256;
          },
          "image 0 dissolve base 256"},
     };

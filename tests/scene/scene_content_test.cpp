@@ -1,5 +1,6 @@
 // The generated observatory end to end: both runs' cameras stay inside their cells, every frame's
-// walls cover the picture, and frames at fixed times keep their hashes.
+// walls cover the picture, and the world exercises every feature of the engine. What the frames
+// show is guarded by the golden runs of the real program (tests/golden).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,9 @@
 #include "tools/content/scene_member.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 const std::vector<std::uint8_t>& sceneMember() {
@@ -96,59 +100,6 @@ TEST_P(SceneContentTest, WallsCoverEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRuns, SceneContentTest, ::testing::ValuesIn(kRuns));
-
-// FNV-1a over the presented frame.
-std::uint64_t frameHash(FrameSurface& surface) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (int y = 0; y < surface.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint8_t*>(surface.row(y));
-        for (int i = 0; i < surface.width * 4; ++i) {
-            hash = (hash ^ row[i]) * 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
-// Frames at fixed scene times, drawn as a 50-frames-per-second run would reach them. The hashes
-// catch any change to what the scene shows; after a deliberate change, look at the frames and
-// take the new values.
-TEST(SceneContent, FramesKeepTheirHashes) {
-    struct Expected {
-        SceneRun run;
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> frames;
-    };
-    const Expected expected[] = {
-        {kRuns[0],
-         {{0, 4974865729650745983ull},
-          {10000, 16166382955890852011ull},
-          {25000, 4469065991449357137ull},
-          {38000, 6207790937641267284ull},
-          {54000, 12014917095485536924ull}}},
-        {kRuns[1],
-         {{0, 16957474856962825363ull},
-          {12000, 815837398749869157ull},
-          {33000, 17382917857241276542ull},
-          {48000, 9344551583861618996ull},
-          {62000, 8815935223857542300ull},
-          {76500, 11613570998587775216ull}}},
-    };
-    for (const Expected& e : expected) {
-        test::SceneHarness harness(320, 240);
-        harness.stream.members["scene.bin"] = sceneMember();
-        ShowContext context = harness.context();
-        SceneState* scene = loadScene(context, e.run.camera, e.run.variant, e.run.variant);
-        std::size_t next = 0;
-        for (std::uint32_t t = 0; next < e.frames.size(); t += 20) {
-            drawSceneFrame(*scene, static_cast<std::int32_t>(t));
-            if (t == e.frames[next].first) {
-                presentScene(*scene, harness.surface);
-                EXPECT_EQ(frameHash(harness.surface), e.frames[next].second)
-                    << "camera " << e.run.camera << " at " << t << " ms";
-                ++next;
-            }
-        }
-    }
-}
 
 TEST(SceneContent, ExercisesEveryFeatureOfTheEngine) {
     test::SceneHarness harness(320, 240);

@@ -107,7 +107,7 @@ TEST_F(DrawingTest, WallsCoverTheFrameAndTakeIdsFromTheFarthestCellDown) {
 TEST_F(DrawingTest, WallsCoverTheFrameFromManyCameraPlacements) {
     for (int i = 0; i < 60; ++i) {
         WorldFile world(6);
-        world.file.nodes = ByteWriter();
+        world.file.nodes = ByteSink();
         world.file.counts = {0, 0, 0, 0, 0};
         world.file.rootCount = 0;
         CameraEntry camera;

@@ -1,69 +1,33 @@
-// Hand-made "scene.bin" files for the loader and renderer tests: sections, node entries and box cells.
+// Hand-made "scene.bin" files for the loader and renderer tests: short forms of nodes and box cells.
 #pragma once
 
 #include <array>
 #include <vector>
 
-#include "byte_writer.h"
+#include "tools/formats/scene_writer.h"
+#include "tools/formats/track_writers.h"
 
 namespace veldrin::test {
 
-// A track of n components that holds the given values at every time (one key, not looping).
-inline std::vector<std::uint8_t> constantTrack(const std::vector<float>& values) {
-    ByteWriter w;
-    w.i32(0).u32(0).u32(0);
-    for (float v : values) {
-        w.f32(v);
-    }
-    for (std::size_t i = 0; i < 2 * values.size(); ++i) {
-        w.f32(0.0f);
-    }
-    return w.bytes();
-}
+using formats::ByteSink;
+using formats::constantTrack;
+using formats::nodeHeader;
+using formats::toggleBlock;
+using formats::writeTargetRecord;
 
 // A two-key track moving linearly from a (at time t0) to b (at time t1).
 inline std::vector<std::uint8_t> linearTrack(const std::vector<float>& a, const std::vector<float>& b,
                                              std::uint32_t t0, std::uint32_t t1) {
-    ByteWriter w;
-    w.i32(0).u32(1).u32(t0).u32(t1);
-    for (const auto* key : {&a, &b}) {
-        for (float v : *key) {
-            w.f32(v);
-        }
-        // Hermite tangents of a straight line: the whole change, at both ends.
-        for (int repeat = 0; repeat < 2; ++repeat) {
-            for (std::size_t c = 0; c < a.size(); ++c) {
-                w.f32(b[c] - a[c]);
-            }
-        }
+    // Hermite tangents of a straight line: the whole change, at both ends.
+    std::vector<float> change(a.size());
+    for (std::size_t c = 0; c < a.size(); ++c) {
+        change[c] = b[c] - a[c];
     }
-    return w.bytes();
+    return formats::hermiteTrack({{t0, a, change, change}, {t1, b, change, change}});
 }
 
 inline std::vector<std::uint8_t> identityRotationTrack() {
-    ByteWriter w;
-    w.i32(0).u32(0).u32(0);
-    for (int q = 0; q < 3; ++q) {
-        w.floats({1, 0, 0, 0});
-    }
-    return w.bytes();
-}
-
-// A delta block of n components holding constant values.
-inline std::vector<std::uint8_t> constantDelta(const std::vector<float>& values) {
-    ByteWriter w;
-    for (float v : values) {
-        w.f32(v);
-    }
-    w.u32(0).u32(0).u32(0);
-    return w.bytes();
-}
-
-inline void toggleBlock(ByteWriter& w, const std::vector<std::uint32_t>& times) {
-    w.i32(static_cast<std::int32_t>(times.size()));
-    for (std::uint32_t t : times) {
-        w.u32(t);
-    }
+    return formats::constantRotationTrack(formats::kStoredIdentity);
 }
 
 struct MeshFaceEntry {
@@ -71,8 +35,9 @@ struct MeshFaceEntry {
     std::array<float, 6> uv;  // u, v per corner
 };
 
+// A mesh with one face group, placed at a constant position.
 struct MeshEntry {
-    std::int32_t flags = 0;
+    std::uint32_t flags = 0;
     std::int32_t material = 0;
     std::vector<MeshFaceEntry> faces;
     std::vector<std::array<float, 3>> positions;
@@ -81,42 +46,32 @@ struct MeshEntry {
     std::vector<std::uint32_t> togglesA, togglesB;
 };
 
-// Type data of a mesh with one face group.
-inline void meshData(ByteWriter& w, const MeshEntry& mesh) {
-    w.i32(mesh.flags).i32(static_cast<std::int32_t>(mesh.faces.size()));
+inline formats::MeshRecord meshRecord(const MeshEntry& mesh) {
+    formats::MeshRecord record;
+    record.flags = mesh.flags;
     if (!mesh.faces.empty()) {
-        w.i32(static_cast<std::int32_t>(mesh.faces.size())).i32(mesh.material);
+        formats::MeshFaceGroup group{mesh.material, {}};
         for (const MeshFaceEntry& face : mesh.faces) {
-            for (int k = 0; k < 3; ++k) {
-                w.i32(face.vertices[k] * 3).f32(face.uv[k * 2]).f32(face.uv[k * 2 + 1]);
-            }
+            group.faces.push_back({{face.vertices[0], face.vertices[1], face.vertices[2]}, face.uv});
         }
+        record.groups.push_back(group);
     }
-    w.i32(0);
-    w.i32(static_cast<std::int32_t>(mesh.positions.size()));
-    if ((mesh.flags & 0x8) == 0) {
-        for (const auto& p : mesh.positions) {
-            w.floats({p[0], p[1], p[2]});
-        }
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            if (i < mesh.normals.size()) {
-                w.floats({mesh.normals[i][0], mesh.normals[i][1], mesh.normals[i][2]});
-            } else {
-                w.floats({0, 0, 1});
-            }
-        }
+    record.positions = mesh.positions;
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        record.normals.push_back(i < mesh.normals.size() ? mesh.normals[i] : formats::Point3{0, 0, 1});
     }
-    if ((mesh.flags & 0x4) == 0) {
-        w.block(constantTrack(mesh.position)).block(identityRotationTrack());
+    if ((mesh.flags & kNodeAbsolute) == 0) {
+        record.position = constantTrack(mesh.position);
+        record.rotation = identityRotationTrack();
     } else {
-        w.raw(constantDelta(mesh.position));
-        if ((mesh.flags & 0x8) != 0) {
-            std::vector<float> zeros(mesh.positions.size() * 3, 0.0f);
-            w.raw(constantDelta(zeros)).raw(constantDelta(zeros));
-        }
+        record.position = formats::constantDeltaTrack(mesh.position);
+        const std::vector<float> zeros(mesh.positions.size() * 3, 0.0f);
+        record.vertexPositions = formats::constantDeltaTrack(zeros);
+        record.vertexNormals = formats::constantDeltaTrack(zeros);
     }
-    toggleBlock(w, mesh.togglesA);
-    toggleBlock(w, mesh.togglesB);
+    record.togglesFirstRun = mesh.togglesA;
+    record.togglesSecondRun = mesh.togglesB;
+    return record;
 }
 
 struct CameraEntry {
@@ -127,73 +82,28 @@ struct CameraEntry {
     std::vector<std::pair<std::uint32_t, std::int32_t>> cellEvents;
 };
 
-inline void cameraData(ByteWriter& w, const CameraEntry& camera) {
-    w.i32(camera.target)
-        .block(camera.position)
-        .block(constantTrack({camera.fov}))
-        .block(constantTrack({camera.roll}));
-    w.i32(static_cast<std::int32_t>(camera.cellEvents.size()));
-    for (const auto& [time, cell] : camera.cellEvents) {
-        w.u32(time).i32(cell);
-    }
+inline formats::CameraRecord cameraRecord(const CameraEntry& camera) {
+    return {camera.target, camera.position, constantTrack({camera.fov}), constantTrack({camera.roll}),
+            camera.cellEvents};
 }
 
 struct SpotEntry {
     std::int32_t target = 0;
-    std::int32_t flags = 0;
+    std::uint32_t flags = 0;
     std::int32_t patternKind = 0;
     std::vector<std::uint32_t> togglesA, togglesB;
 };
 
-inline void spotData(ByteWriter& w, const SpotEntry& spot) {
-    w.i32(spot.target)
-        .block(constantTrack({0, 0, 0}))
-        .block(constantTrack({0.5f}))
-        .block(constantTrack({0.0f}));
-    toggleBlock(w, spot.togglesA);
-    toggleBlock(w, spot.togglesB);
-    w.i32(spot.flags).i32(spot.patternKind);
+inline formats::SpotRecord spotRecord(const SpotEntry& spot) {
+    return {spot.target,   constantTrack({0, 0, 0}), constantTrack({0.5f}), constantTrack({0.0f}),
+            spot.togglesA, spot.togglesB,            spot.flags,            spot.patternKind};
 }
 
-inline void targetData(ByteWriter& w, const std::vector<std::uint8_t>& position) {
-    w.block(position);
-}
+using CellFaceEntry = formats::CellFaceRecord;
+using CellEntry = formats::CellRecord;
 
-// Node entry header: type, cell, child count; the type's data and the children follow.
-inline void nodeHeader(ByteWriter& w, std::int32_t type, std::int32_t cell, std::int32_t children) {
-    w.i32(type).i32(cell).i32(children);
-}
-
-struct CellFaceEntry {
-    std::int32_t flags = 0;
-    std::int32_t material = 0;
-    std::array<float, 8> uv = {0, 0, 256 * 16, 0, 256 * 16, 256 * 16, 0, 256 * 16};
-    std::int32_t neighbour = 0;
-};
-
-// One cell entry: six faces, then the eight corner references.
-struct CellEntry {
-    std::array<CellFaceEntry, 6> faces;
-    std::array<std::int32_t, 8> corners;
-};
-
-inline void cellEntry(ByteWriter& w, const CellEntry& cell) {
-    for (const CellFaceEntry& face : cell.faces) {
-        w.i32(face.flags);
-        if ((face.flags & 0x8) != 0) {
-            w.i32(face.material);
-            for (float f : face.uv) {
-                w.f32(f);
-            }
-        }
-        if ((face.flags & 0x10) != 0) {
-            w.i32(face.neighbour);
-        }
-    }
-    for (std::int32_t c : cell.corners) {
-        w.i32(c);
-    }
-}
+// A wall face showing material 0 from texel (0, 0) to (16, 16).
+inline constexpr std::array<float, 8> kWallUv = {0, 0, 256 * 16, 0, 256 * 16, 256 * 16, 0, 256 * 16};
 
 // Pushes the eight corners of an axis-aligned box into a pool: 0..3 the bottom (z = lo)
 // counter-clockwise from (lo, lo), 4..7 the same at z = hi. Returns the references.
@@ -213,43 +123,16 @@ inline std::array<std::int32_t, 8> boxCorners(std::vector<float>& pool, std::arr
     return refs;
 }
 
-struct SceneFileParts {
-    std::array<std::int32_t, 5> counts = {0, 0, 0, 0, 0};
-    std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(768, 0);
-    std::vector<std::uint8_t> texels = std::vector<std::uint8_t>(65536, 0);
-    std::vector<std::pair<std::int32_t, std::uint32_t>> materials = {{0, 0xFFFF}};
-    std::vector<std::uint8_t> lightA = constantTrack({64, 0});
-    std::vector<std::uint8_t> lightB = constantTrack({32, 16});
-    std::int32_t rootCount = 0;
-    ByteWriter nodes;
-    std::vector<float> pool;
-    std::vector<CellEntry> cells;
-    std::int32_t repeatedCellCount = -1;  // -1: the same as cells.size()
-
-    std::vector<std::uint8_t> bytes() const {
-        ByteWriter w;
-        for (std::int32_t count : counts) {
-            w.i32(count);
-        }
-        w.i32(static_cast<std::int32_t>(cells.size()));
-        w.raw(palette);
-        w.i32(static_cast<std::int32_t>(texels.size())).raw(texels);
-        w.i32(static_cast<std::int32_t>(materials.size()));
-        for (const auto& [offset, mask] : materials) {
-            w.i32(offset).u32(mask);
-        }
-        w.block(lightA).block(lightB);
-        w.i32(rootCount).raw(nodes.bytes());
-        w.i32(static_cast<std::int32_t>(pool.size()));
-        for (float f : pool) {
-            w.f32(f);
-        }
-        w.i32(repeatedCellCount >= 0 ? repeatedCellCount : static_cast<std::int32_t>(cells.size()));
-        for (const CellEntry& cell : cells) {
-            cellEntry(w, cell);
-        }
-        return w.bytes();
+// A file with a black palette, one blank texture page as material 0, and steady light.
+struct SceneFileParts : formats::SceneFile {
+    SceneFileParts() {
+        palette.assign(kScenePaletteBytes, 0);
+        texels.assign(65536, 0);
+        materials = {{0, 0xFFFF}};
+        light = constantTrack({64, 0});
+        alternateLight = constantTrack({32, 16});
     }
+    std::vector<std::uint8_t> bytes() const { return formats::writeSceneFile(*this); }
 };
 
 }  // namespace veldrin::test

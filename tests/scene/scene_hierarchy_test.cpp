@@ -18,20 +18,15 @@ std::vector<SceneNode*> cellList(const Cell& cell) {
     return nodes;
 }
 
-// A rotation track holding q at every time.
+// A rotation track holding q (w, x, y, z) at every time.
 std::vector<std::uint8_t> constantRotation(std::array<float, 4> q) {
-    ByteWriter w;
-    w.i32(0).u32(0).u32(0);
-    for (int k = 0; k < 3; ++k) {
-        w.floats({q[0], q[1], q[2], q[3]});
-    }
-    return w.bytes();
+    return formats::constantRotationTrack({q[0], q[1], q[2], q[3]});
 }
 
 TEST(SceneHierarchy, ChildrenInheritTheirParentsPlacement) {
     WorldFile world;
     // A mesh parent turned 90 degrees about z (rows (0, -1, 0), (1, 0, 0), (0, 0, 1)) at (10, 0, 0)...
-    nodeHeader(world.file.nodes, kMesh, -1, 2);
+    nodeHeader(world.file.nodes, NodeKind::kMesh, -1, 2);
     world.file.nodes.i32(0).i32(0).i32(0).i32(0);  // flags, no faces, end of groups, no vertices
     world.file.nodes.block(constantTrack({10, 0, 0}))
         .block(constantRotation({0.70710678f, 0, 0, -0.70710678f}));
@@ -110,7 +105,7 @@ TEST(SceneHierarchy, NodeCrossingTwoPortalsTakesTheFirstPlaneInOrder) {
     // A third cell; cell 1 gets a second portal (face 2, y = 0) leading to it. A point at (5, -3, 5)
     // placed in cell 1 is behind both of its planes: x = 10 (to cell 0) comes first.
     CellEntry extra = world.file.cells[0];
-    extra.corners = boxCorners(world.file.pool, {10, -10, 0}, {20, 0, 10});
+    extra.corners = boxCorners(world.file.cornerPool, {10, -10, 0}, {20, 0, 10});
     world.file.cells.push_back(extra);
     world.file.cells[1].faces[2] = CellFaceEntry{0x10, 0, {}, 2};
     world.addPoint(0, constantTrack({5, -3, 5}), 1);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/keyframe_tracks.h"
+#include "tracks/keyframe_tracks.h"
 #include "scene_harness.h"
 #include "test_world.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 using namespace test;
@@ -263,7 +266,7 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
     const std::vector<Case> cases = {
         {"type number",
          [](WorldFile& w) {
-             nodeHeader(w.file.nodes, 5, 0, 0);
+             nodeHeader(w.file.nodes, static_cast<NodeKind>(5), 0, 0);
              w.file.rootCount += 1;
          },
          "node type 5"},
@@ -314,7 +317,7 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
          "0 nodes of type 4 where 2 were announced"},
         {"too many records", [](WorldFile& w) { w.file.counts[kCamera] = 0; },
          "more nodes of type 1 than the 0 announced"},
-        {"repeated cell count", [](WorldFile& w) { w.file.repeatedCellCount = 2; },
+        {"repeated cell count", [](WorldFile& w) { w.file.restatedCellCount = 2; },
          "cell count 2 differs from the 1 announced"},
         {"corner reference", [](WorldFile& w) { w.file.cells[0].corners[5] = 23; },
          "cell corner reference 23 outside a pool of 24"},
@@ -328,7 +331,7 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
              w.file.materials = {{1, 0xFFFF}};
          },
          "material 0 at texel 1 with mask 0xffff outside 65536 texel bytes"},
-        {"light track", [](WorldFile& w) { w.file.lightA.resize(20); },
+        {"light track", [](WorldFile& w) { w.file.light.resize(20); },
          "light track of 20 bytes is shorter than its keys"},
         {"negative count", [](WorldFile& w) { w.file.counts[kMesh] = -1; }, "record count -1"},
     };
@@ -345,7 +348,7 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
 TEST_F(SceneLoaderTest, FaceGroupsMustHoldExactlyTheAnnouncedFaces) {
     for (std::int32_t announced : {0, 2}) {
         WorldFile world;
-        nodeHeader(world.file.nodes, kMesh, 0, 0);
+        nodeHeader(world.file.nodes, NodeKind::kMesh, 0, 0);
         world.file.nodes.i32(0).i32(announced).i32(1).i32(0);  // flags, faceCount, a group of 1, material 0
         world.file.nodes.i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0).f32(0).f32(0).i32(0);
         world.file.counts[kMesh] = 1;
@@ -362,8 +365,8 @@ TEST_F(SceneLoaderTest, DeepHierarchiesAreRefusedBeforeTheStackIs) {
     WorldFile world;
     const int depth = 100;
     for (int level = 0; level < depth; ++level) {
-        nodeHeader(world.file.nodes, kTarget, -1, level + 1 < depth ? 1 : 0);
-        targetData(world.file.nodes, constantTrack({0, 0, 0}));
+        nodeHeader(world.file.nodes, NodeKind::kTarget, -1, level + 1 < depth ? 1 : 0);
+        writeTargetRecord(world.file.nodes, constantTrack({0, 0, 0}));
     }
     world.file.counts[kTarget] += depth;
     world.file.rootCount += 1;

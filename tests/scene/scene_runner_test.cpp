@@ -22,8 +22,8 @@ class SceneRunnerTest : public ::testing::Test {
     void start(std::uint32_t fps, std::int32_t variant, const CreditFileParts& credits = CreditFileParts()) {
         harness = std::make_unique<SceneHarness>(320, 240, fps);
         WorldFile world(3);
-        world.file.lightA = constantTrack({40.2f, 3.0f});
-        world.file.lightB = constantTrack({20.0f, -0.5f});
+        world.file.light = constantTrack({40.2f, 3.0f});
+        world.file.alternateLight = constantTrack({20.0f, -0.5f});
         harness->stream.members["scene.bin"] = world.file.bytes();
         harness->stream.members["credits.bin"] = credits.bytes();
         ShowContext context = harness->context();
@@ -90,7 +90,7 @@ TEST_F(SceneRunnerTest, SecondRunEndsAfterItsLimitWithoutShowingTheLastFrame) {
     start(2, 1);
     EXPECT_TRUE(run());
     EXPECT_EQ(harness->display.framesPresented(), 2 + 153);
-    EXPECT_EQ(harness->clock.sceneTime, 77000);
+    EXPECT_EQ(harness->clock.sceneTime(), 77000);
     // The alternate light track: shade and light rounded up (20 and -0.5 -> 0).
     EXPECT_EQ(scene->globalShade, 20);
     EXPECT_EQ(scene->globalLight, 0);
@@ -100,7 +100,7 @@ TEST_F(SceneRunnerTest, SecondRunEndsAfterItsLimitWithoutShowingTheLastFrame) {
 TEST(SceneFrame, GlobalLightIsRoundedUp) {
     SceneHarness harness;
     WorldFile world;
-    world.file.lightA = constantTrack({40.2f, 3.0f});
+    world.file.light = constantTrack({40.2f, 3.0f});
     harness.stream.members["scene.bin"] = world.file.bytes();
     ShowContext context = harness.context();
     SceneState* scene = loadScene(context, 0, 1, 0);
@@ -119,7 +119,7 @@ TEST_F(SceneRunnerTest, CreditScreensStopTheSceneClockAndTheLastOneIsHeld) {
     credits.screens = {{0, -1, -1}, {300, -1, -1}};
     start(10, 0, credits);  // 100 ms per frame
     std::vector<std::int32_t> elapsedAtUpdate;
-    onUpdate = [&](std::uint32_t) { elapsedAtUpdate.push_back(harness->clock.elapsedMs); };
+    onUpdate = [&](std::uint32_t) { elapsedAtUpdate.push_back(harness->clock.elapsedMs()); };
     EXPECT_TRUE(run());
     // Scene frames at 0 (twice: the clock reads its tick before a frame is presented), 100, ...,
     // 2000; the screen; then 2100 ... 5000; the last screen.
@@ -132,7 +132,7 @@ TEST_F(SceneRunnerTest, CreditScreensStopTheSceneClockAndTheLastOneIsHeld) {
     const auto afterFirst = std::find(updates.begin(), updates.end(), 2100u) - updates.begin();
     EXPECT_EQ(elapsedAtUpdate[afterFirst] - elapsedAtUpdate[afterFirst - 1], 1600);
     // 5000 ms of scene, two screens of 1500 ms, then the 5-second hold.
-    EXPECT_EQ(harness->clock.elapsedMs, 5000 + 1500 + 1500 + 5000);
+    EXPECT_EQ(harness->clock.elapsedMs(), 5000 + 1500 + 1500 + 5000);
     // The last screen (scrolled to picture column 300) is still in the frame.
     EXPECT_EQ(harness->surface.row(0)[0],
               std::uint32_t(300 % 256) << 16 | std::uint32_t(255 - 300 % 256) << 8 | 7);

@@ -5,7 +5,10 @@
 
 namespace veldrin::test {
 
-inline constexpr int kMesh = 0, kCamera = 1, kSpot = 2, kTarget = 3, kPoint = 4;
+// Indices of the loaded type table, by node kind.
+inline constexpr int kMesh = static_cast<int>(NodeKind::kMesh), kCamera = static_cast<int>(NodeKind::kCamera),
+                     kSpot = static_cast<int>(NodeKind::kSpotLight), kTarget = static_cast<int>(NodeKind::kTarget),
+                     kPoint = static_cast<int>(NodeKind::kPoint);
 
 // A file with `cells` closed boxes side by side along x (10 units each, joined by portals), a
 // camera in cell 0 looking along +x at target 0; further nodes are appended by each test.
@@ -14,15 +17,16 @@ struct WorldFile {
     explicit WorldFile(int cells = 1) {
         for (int c = 0; c < cells; ++c) {
             CellEntry cell;
-            cell.corners = boxCorners(file.pool, {10.0f * c, 0, 0}, {10.0f * c + 10, 10, 10});
+            cell.corners = boxCorners(file.cornerPool, {10.0f * c, 0, 0}, {10.0f * c + 10, 10, 10});
             for (CellFaceEntry& face : cell.faces) {
-                face.flags = 0x8;
+                face.flags = kFaceWall;
+                face.uv = kWallUv;
             }
             if (c > 0) {
-                cell.faces[1] = CellFaceEntry{0x10, 0, {}, c - 1};  // face 1 is x = lo
+                cell.faces[1] = CellFaceEntry{kFacePortal, 0, {}, c - 1};  // face 1 is x = lo
             }
             if (c + 1 < cells) {
-                cell.faces[3] = CellFaceEntry{0x10, 0, {}, c + 1};  // face 3 is x = hi
+                cell.faces[3] = CellFaceEntry{kFacePortal, 0, {}, c + 1};  // face 3 is x = hi
             }
             file.cells.push_back(cell);
         }
@@ -32,40 +36,25 @@ struct WorldFile {
         addTarget(constantTrack({9, 5, 5}), 0);
     }
     void addCamera(const CameraEntry& camera, std::int32_t cell, std::int32_t children = 0) {
-        nodeHeader(file.nodes, kCamera, cell, children);
-        cameraData(file.nodes, camera);
-        file.counts[kCamera] += 1;
-        file.rootCount += 1;
+        formats::beginNode(file, NodeKind::kCamera, cell, children, true);
+        formats::writeCameraRecord(file.nodes, cameraRecord(camera));
     }
     void addTarget(const std::vector<std::uint8_t>& position, std::int32_t cell, bool root = true) {
-        nodeHeader(file.nodes, kTarget, cell, 0);
-        targetData(file.nodes, position);
-        file.counts[kTarget] += 1;
-        file.rootCount += root ? 1 : 0;
+        formats::beginNode(file, NodeKind::kTarget, cell, 0, root);
+        writeTargetRecord(file.nodes, position);
     }
     void addMesh(const MeshEntry& mesh, std::int32_t cell, std::int32_t children = 0, bool root = true) {
-        nodeHeader(file.nodes, kMesh, cell, children);
-        meshData(file.nodes, mesh);
-        file.counts[kMesh] += 1;
-        file.rootCount += root ? 1 : 0;
+        formats::beginNode(file, NodeKind::kMesh, cell, children, root);
+        formats::writeMeshRecord(file.nodes, meshRecord(mesh));
     }
-    void addPoint(std::int32_t flags, const std::vector<std::uint8_t>& position, std::int32_t cell,
+    void addPoint(std::uint32_t flags, const std::vector<std::uint8_t>& position, std::int32_t cell,
                   std::int32_t children = 0, bool root = true) {
-        nodeHeader(file.nodes, kPoint, cell, children);
-        file.nodes.i32(flags);
-        if ((flags & 0x4) != 0) {
-            file.nodes.raw(position);
-        } else {
-            file.nodes.block(position);
-        }
-        file.counts[kPoint] += 1;
-        file.rootCount += root ? 1 : 0;
+        formats::beginNode(file, NodeKind::kPoint, cell, children, root);
+        formats::writePointRecord(file.nodes, {flags, position});
     }
     void addSpot(const SpotEntry& spot, std::int32_t cell) {
-        nodeHeader(file.nodes, kSpot, cell, 0);
-        spotData(file.nodes, spot);
-        file.counts[kSpot] += 1;
-        file.rootCount += 1;
+        formats::beginNode(file, NodeKind::kSpotLight, cell, 0, true);
+        formats::writeSpotRecord(file.nodes, spotRecord(spot));
     }
 };
 

@@ -11,6 +11,9 @@
 #include "scene/view_setup.h"
 
 namespace veldrin {
+
+using tracks::Vec3;
+
 namespace {
 
 using namespace test;
@@ -107,7 +110,7 @@ TEST_F(VisibilityTest, CellsOutsideTheWindowAreRejectedButStamped) {
     // Cell 2 lies behind the camera (camera z about -11 to -13, |x| and |y| below 10); cell 0's
     // x = 0 side leads to it.
     CellEntry behind = world.file.cells[0];
-    behind.corners = boxCorners(world.file.pool, {-12, 0, 0}, {-10, 10, 10});
+    behind.corners = boxCorners(world.file.cornerPool, {-12, 0, 0}, {-10, 10, 10});
     world.file.cells.push_back(behind);
     world.file.cells[0].faces[1] = CellFaceEntry{0x18, 0, {}, 2};
     load(world);
@@ -158,8 +161,8 @@ TEST_F(VisibilityTest, NextDrawableWalksTheSubtreeOnly) {
     WorldFile world;
     MeshEntry m;
     world.addMesh(m, -1, 2);                       // mesh 0: R (children T, mesh 2)
-    nodeHeader(world.file.nodes, kTarget, -1, 1);  // T, not drawable, with child mesh 1
-    targetData(world.file.nodes, constantTrack({0, 0, 0}));
+    nodeHeader(world.file.nodes, NodeKind::kTarget, -1, 1);  // T, not drawable, with child mesh 1
+    writeTargetRecord(world.file.nodes, constantTrack({0, 0, 0}));
     world.file.counts[kTarget] += 1;
     world.addMesh(m, -1, 0, false);  // mesh 1 under T
     world.addMesh(m, -1, 0, false);  // mesh 2

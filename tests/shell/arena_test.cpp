@@ -104,53 +104,18 @@ TEST_F(ArenaTest, PeekChecksRoomWithoutMovingFill) {
     expectOutOfMemory([&] { arenaPeek(arena, 993); });
 }
 
-TEST_F(ArenaTest, ReadBlockOfLengthZeroPointsJustPastItsRecord) {
+TEST_F(ArenaTest, CountedWordsAreCopiedFromTheStream) {
     std::vector<std::uint8_t> bytes;
-    appendWord(bytes, 0);
-    test::MemoryStream stream;
-    stream.members["tracks"] = bytes;
-    stream.open("tracks");
-    TrackRef* ref = readBlock(stream, arena);
-    EXPECT_EQ(ref->data, arena.fill);
-    EXPECT_EQ(ref->segment, 0u);
-    EXPECT_EQ(ref->length, 0u);
-}
-
-TEST_F(ArenaTest, ReadersCopyTheirRecordsFromTheStream) {
-    std::vector<std::uint8_t> bytes;
-    appendWord(bytes, 3);  // block of 3 bytes
-    bytes.insert(bytes.end(), {7, 8, 9});
     appendWord(bytes, 2);  // two counted words
     appendWord(bytes, 0x11111111);
     appendWord(bytes, 0x22222222);
-    float initial = 10.0f;  // delta track of one component
-    std::uint32_t initialBits;
-    std::memcpy(&initialBits, &initial, 4);
-    appendWord(bytes, initialBits);
-    appendWord(bytes, 100);  // first time
-    appendWord(bytes, 1);    // key count
-    appendWord(bytes, 6);    // key stream bytes
-    bytes.insert(bytes.end(), {0, 5, 200, 0, 0, 0});
     test::MemoryStream stream;
-    stream.members["tracks"] = bytes;
-    stream.open("tracks");
-
-    TrackRef* block = readBlock(stream, arena);
-    EXPECT_EQ(std::vector<std::uint8_t>(block->data, block->data + 3), (std::vector<std::uint8_t>{7, 8, 9}));
-    EXPECT_EQ(offset(arena.fill) % 4, 0);
+    stream.members["words"] = bytes;
+    stream.open("words");
 
     CountedWords* words = readCountedWords(stream, arena);
     ASSERT_EQ(words->count, 2u);
     EXPECT_EQ(words->words[1], 0x22222222u);
-
-    DeltaTrack* track = readDeltaTrack(stream, arena, 1);
-    EXPECT_EQ(track->values[0], 10.0f);
-    EXPECT_EQ(track->deltas[0], 0.0f);
-    EXPECT_EQ(track->nextTime, 100u);
-    EXPECT_EQ(track->prevTime, 99u);
-    EXPECT_EQ(track->keysLeft, 1);
-    EXPECT_EQ(track->stream[1], 5);
-    EXPECT_EQ(track->streamEnd - track->stream, 6);
 }
 
 TEST(Fatal, FormatsTheMessageAndEndsWithExitCode255) {

@@ -56,16 +56,16 @@ protected:
             parts[i].loaders = {[this, number](ShowContext& context) {
                 calls.push_back("load " + std::to_string(number));
                 // Every part starts on a fresh clock.
-                EXPECT_EQ(context.clock.elapsedMs, 0);
-                EXPECT_EQ(context.clock.sceneTime, 0);
-                EXPECT_EQ(context.clock.startTick, ticks.now());
+                EXPECT_EQ(context.clock.elapsedMs(), 0);
+                EXPECT_EQ(context.clock.sceneTime(), 0);
+                EXPECT_EQ(context.clock.startTick(), ticks.now());
                 arenaAlloc(context.arena, 1000);
             }};
             parts[i].runner = [this, number](ShowContext& context) {
                 calls.push_back("run " + std::to_string(number));
                 EXPECT_EQ(context.arena.fill - context.arena.base, 1000);  // the arena was emptied after the last part
                 for (int frame = 0; frame < 3; ++frame) {
-                    context.clock.sceneTime = context.clock.elapsedMs;
+                    context.clock.setSceneTime(context.clock.elapsedMs());
                     context.clock.pollFrame();
                 }
             };
@@ -238,13 +238,13 @@ TEST(PartClock, HoldFrameShowsTheSameFrameForItsOwnTimeAndAtLeastOnce) {
     PartClock clock(presenter, surface);
     clock.startPart();
     ticks.sleep(5000);  // time already spent in the part does not count
-    clock.sceneTime = 77;
+    clock.setSceneTime(77);
 
     clock.holdFrame(8000);
     // Each frame reads the clock before it is shown: 0, 100, ..., 8000 ms.
     EXPECT_EQ(display.framesPresented(), 81);
-    EXPECT_EQ(clock.elapsedMs, 8000);
-    EXPECT_EQ(clock.sceneTime, 0);
+    EXPECT_EQ(clock.elapsedMs(), 8000);
+    EXPECT_EQ(clock.sceneTime(), 0);
 
     clock.holdFrame(0);
     EXPECT_EQ(display.framesPresented(), 82);
@@ -268,9 +268,9 @@ TEST(PartClock, ElapsedTimeSurvivesTheTickCounterWrapping) {
     clock.startPart();
     ticks.sleep(10);
     clock.pollFrame();
-    EXPECT_EQ(clock.elapsedMs, 10);
+    EXPECT_EQ(clock.elapsedMs(), 10);
     clock.pollFrame();  // twice without drawing: time moves on
-    EXPECT_EQ(clock.elapsedMs, 11);
+    EXPECT_EQ(clock.elapsedMs(), 11);
 }
 
 TEST(RunLimit, EndsAtTheFirstFramePresentedAfterTheDuration) {

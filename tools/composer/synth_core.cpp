@@ -18,7 +18,7 @@ constexpr int kFinetunePerStep = 128 / kTuningStepsPerSemitone;
 // must play for note C-4.
 std::int32_t tuningStepsFor(double rate, double pitchHz) {
     const double wantedRate = pitchHz > 0.0 ? rate * kMiddleCHz / pitchHz : rate;
-    return roundToNearest(kTuningStepsPerSemitone * 12.0 * detLog2(wantedRate / kXmC4Rate));
+    return roundToNearest(kTuningStepsPerSemitone * 12.0 * maths::exactLog2(wantedRate / kXmC4Rate));
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ SampleTuning tuneForMiddleC(double rate, double pitchHz) {
 double framesPerCycleForMiddleC(double rate, double nominalPitchHz) {
     const std::int32_t steps = tuningStepsFor(rate, nominalPitchHz);
     const double playbackRate =
-        kXmC4Rate * detExp2(static_cast<double>(steps) / (kTuningStepsPerSemitone * 12.0));
+        kXmC4Rate * maths::exactExp2(static_cast<double>(steps) / (kTuningStepsPerSemitone * 12.0));
     return playbackRate / kMiddleCHz;
 }
 
@@ -81,8 +81,8 @@ double WaveTable::at(double phase) const {
 
 void StateVariableFilter::setCutoff(double hz) {
     const double limited = std::min(hz, rate_ * 0.49);
-    const double angle = kPi * limited / rate_;
-    gain_ = detSin(angle) / detCos(angle);  // the pre-warped integrator gain, tan(angle)
+    const double angle = maths::kPi * limited / rate_;
+    gain_ = maths::exactSin(angle) / maths::exactCos(angle);  // the pre-warped integrator gain, tan(angle)
     a1_ = 1.0 / (1.0 + gain_ * (gain_ + damping_));
     a2_ = gain_ * a1_;
     a3_ = gain_ * a2_;
@@ -99,7 +99,7 @@ double StateVariableFilter::lowPass(double input) {
     return v2;
 }
 
-OnePoleHighPass::OnePoleHighPass(double rate, double hz) : coefficient_(1.0 / (1.0 + kTwoPi * hz / rate)) {}
+OnePoleHighPass::OnePoleHighPass(double rate, double hz) : coefficient_(1.0 / (1.0 + maths::kTwoPi * hz / rate)) {}
 
 double OnePoleHighPass::process(double input) {
     previousOutput_ = coefficient_ * (previousOutput_ + input - previousInput_);
@@ -124,7 +124,7 @@ void addReverb(std::vector<double>& wave, double rate, double decaySeconds, doub
         const auto length = static_cast<std::size_t>(std::max(1, roundToNearest(combFrames * scale)));
         // Feedback so that a loop of this length loses 60 dB in decaySeconds.
         const double feedback =
-            detExp2(-3.0 * 3.321928094887362 * static_cast<double>(length) / (decaySeconds * rate));
+            maths::exactExp2(-3.0 * 3.321928094887362 * static_cast<double>(length) / (decaySeconds * rate));
         std::vector<double> line(length, 0.0);
         std::size_t position = 0;
         double damped = 0.0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/composer/det_math.h"
+#include "tools/maths/exact.h"
 #include "tools/composer/xm_module.h"
 
 namespace veldrin::tools {
@@ -122,7 +122,7 @@ WaveTable WaveTable::fromHarmonics(int harmonics, Amplitude amplitude) {
         for (std::size_t i = 0; i < kSize; ++i) {
             // The index product is reduced modulo the table size so the sine argument stays small.
             const std::size_t position = (i * static_cast<std::size_t>(harmonic)) % kSize;
-            table.values_[i] += gain * detSin(kTwoPi * static_cast<double>(position) / kSize);
+            table.values_[i] += gain * maths::exactSin(maths::kTwoPi * static_cast<double>(position) / kSize);
         }
     }
     table.values_[kSize] = table.values_[0];

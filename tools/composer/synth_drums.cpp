@@ -25,15 +25,15 @@ SynthSample synthKick(const KickSettings& settings, ComposerRandom& random) {
     const std::size_t frames = framesOf(settings.lengthSeconds, settings.rate);
     sample.wave.resize(frames);
     double phase = 0.0;
-    const double normaliser = detTanh(settings.drive);
+    const double normaliser = maths::exactTanh(settings.drive);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
         const double hz =
-            settings.endHz + (settings.startHz - settings.endHz) * detExp(-t / settings.sweepSeconds);
-        phase += kTwoPi * hz / settings.rate;
-        const double body = detSin(phase) * detExp(-t / settings.decaySeconds);
-        const double click = settings.click * random.noise() * detExp(-t / 0.002);
-        sample.wave[i] = detTanh(settings.drive * (body + click)) / normaliser;
+            settings.endHz + (settings.startHz - settings.endHz) * maths::exactExp(-t / settings.sweepSeconds);
+        phase += maths::kTwoPi * hz / settings.rate;
+        const double body = maths::exactSin(phase) * maths::exactExp(-t / settings.decaySeconds);
+        const double click = settings.click * random.noise() * maths::exactExp(-t / 0.002);
+        sample.wave[i] = maths::exactTanh(settings.drive * (body + click)) / normaliser;
     }
     finishOneShot(sample, settings.reverbSeconds, settings.reverbWet);
     return sample;
@@ -56,15 +56,15 @@ SynthSample synthSnare(const SnareSettings& settings, ComposerRandom& random) {
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
         // The skin's tone starts a little sharp and settles.
-        const double hz = settings.toneHz * (1.0 + 0.25 * detExp(-t / 0.015));
-        phase += kTwoPi * hz / settings.rate;
+        const double hz = settings.toneHz * (1.0 + 0.25 * maths::exactExp(-t / 0.015));
+        phase += maths::kTwoPi * hz / settings.rate;
         const double tone =
-            detSin(phase) * detExp(-t / settings.toneDecaySeconds) +
-            0.5 * detSin(phase * kSecondModeRatio) * detExp(-t / (0.6 * settings.toneDecaySeconds));
+            maths::exactSin(phase) * maths::exactExp(-t / settings.toneDecaySeconds) +
+            0.5 * maths::exactSin(phase * kSecondModeRatio) * maths::exactExp(-t / (0.6 * settings.toneDecaySeconds));
         const double white = random.noise();
         band.lowPass(white);
         const double wires = highPass.process(softTop.lowPass(0.3 * white + 1.2 * band.bandPass()));
-        sample.wave[i] = 0.9 * tone + settings.noiseLevel * wires * detExp(-t / settings.noiseDecaySeconds);
+        sample.wave[i] = 0.9 * tone + settings.noiseLevel * wires * maths::exactExp(-t / settings.noiseDecaySeconds);
     }
     finishOneShot(sample, settings.reverbSeconds, settings.reverbWet);
     return sample;
@@ -94,7 +94,7 @@ SynthSample synthHat(const HatSettings& settings, ComposerRandom& random) {
         highPass2.lowPass(highPass1.highPass());
         // A short attack avoids a click; then the exponential fall.
         const double attack = t < 0.0008 ? t / 0.0008 : 1.0;
-        sample.wave[i] = highPass2.highPass() * attack * detExp(-t / settings.decaySeconds);
+        sample.wave[i] = highPass2.highPass() * attack * maths::exactExp(-t / settings.decaySeconds);
     }
     fadeOutTail(sample.wave, framesOf(kTailFadeSeconds, settings.rate));
     return sample;
@@ -116,16 +116,16 @@ SynthSample synthMetal(const MetalSettings& settings, ComposerRandom& random) {
         }
         const double level = mode == 0 ? 1.0 : settings.brightness / (0.6 + 0.4 * static_cast<double>(mode));
         const double decay = settings.decaySeconds * kModeDecayScale[mode];
-        const double startPhase = random.unit() * kTwoPi;
+        const double startPhase = random.unit() * maths::kTwoPi;
         for (std::size_t i = 0; i < frames; ++i) {
             const double t = static_cast<double>(i) / settings.rate;
-            sample.wave[i] += level * detSin(startPhase + kTwoPi * hz * t) * detExp(-t / decay);
+            sample.wave[i] += level * maths::exactSin(startPhase + maths::kTwoPi * hz * t) * maths::exactExp(-t / decay);
         }
     }
     // The strike itself: a brief noise transient.
     for (std::size_t i = 0; i < frames && i < framesOf(0.01, settings.rate); ++i) {
         const double t = static_cast<double>(i) / settings.rate;
-        sample.wave[i] += 0.4 * random.noise() * detExp(-t / 0.002);
+        sample.wave[i] += 0.4 * random.noise() * maths::exactExp(-t / 0.002);
     }
     finishOneShot(sample, settings.reverbSeconds, settings.reverbWet);
     return sample;

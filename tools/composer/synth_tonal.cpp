@@ -49,7 +49,7 @@ SynthSample synthBass(const BassSettings& settings) {
     for (std::uint64_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
         filter.setCutoff(settings.cutoffEndHz + (settings.cutoffStartHz - settings.cutoffEndHz) *
-                                                    detExp(-t / settings.sweepSeconds));
+                                                    maths::exactExp(-t / settings.sweepSeconds));
         const double phase = loopPhase(i, cycles, loopFrames);
         const double source = 0.6 * saw.at(phase) + settings.sub * sine.at(phase);
         sample.wave[i] = filter.lowPass(source);
@@ -71,7 +71,7 @@ SynthSample synthPad(const PadSettings& settings) {
     sample.pitchHz = static_cast<double>(cycles) * settings.rate / static_cast<double>(loopFrames);
     const WaveTable saw = WaveTable::fromHarmonics(
         harmonicsBelow(sample.pitchHz, settings.rate, 0.5),
-        [&](int h) { return 1.0 / detExp(settings.harmonicTilt * detLog(static_cast<double>(h))); });
+        [&](int h) { return 1.0 / maths::exactExp(settings.harmonicTilt * maths::exactLog(static_cast<double>(h))); });
     const auto detune = static_cast<std::uint64_t>(settings.detuneCycles);
     // Warm-up loops let the filter and the room settle, so the kept loop is exactly periodic.
     const int warmLoops = settings.reverbWet > 0.0 ? 3 : 1;
@@ -156,11 +156,11 @@ SynthSample synthBell(const BellSettings& settings) {
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
         const double index = settings.indexEnd + (settings.indexStart - settings.indexEnd) *
-                                                     detExp(-t / settings.indexDecaySeconds);
-        const double modulator = index * detSin(kTwoPi * modulatorHz * t);
+                                                     maths::exactExp(-t / settings.indexDecaySeconds);
+        const double modulator = index * maths::exactSin(maths::kTwoPi * modulatorHz * t);
         const double attack = t < 0.002 ? t / 0.002 : 1.0;
         sample.wave[i] =
-            attack * detExp(-t / settings.decaySeconds) * detSin(kTwoPi * sample.pitchHz * t + modulator);
+            attack * maths::exactExp(-t / settings.decaySeconds) * maths::exactSin(maths::kTwoPi * sample.pitchHz * t + modulator);
     }
     if (settings.reverbWet > 0.0) {
         addReverb(sample.wave, settings.rate, settings.reverbSeconds, settings.reverbWet);

@@ -24,7 +24,7 @@ double ditherThreshold(int x, int y) {
 // A channel value 0..1 quantised to levels 0..maxLevel with an ordered dither, so that
 // smooth gradients do not break into bands.
 std::uint32_t quantise(double value, int maxLevel, double threshold) {
-    const double scaled = paint::clamp01(value) * maxLevel;
+    const double scaled = maths::clamp01(value) * maxLevel;
     double level = std::floor(scaled);
     if (scaled - level > threshold) {
         level += 1.0;
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> buildDialogPicture() {
     // picture area.
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const paint::Vec3& c = picture.at(x, y);
+            const maths::Vec3& c = picture.at(x, y);
             // Dither by a quarter level only: enough to hide banding in the dark gradients.
             const double t = 0.5 + (ditherThreshold(x, y) - 0.5) * 0.5;
             const std::uint32_t red = quantise(c.x, 255, t);
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> buildHiddenPicture() {
     for (int y = 0; y < picture.height; ++y) {
         const int storedRow = picture.height - 1 - y;
         for (int x = 0; x < picture.width; ++x) {
-            const paint::Vec3& c = picture.at(x, y);
+            const maths::Vec3& c = picture.at(x, y);
             const double t = ditherThreshold(x, y);
             // [A][RRRRR][GGGGG][BBBBB]
             const std::uint32_t word = kAttributeBit | (quantise(c.x, 31, t) << 10) |

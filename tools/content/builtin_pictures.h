@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/content/builtin_pictures_math.h"
+#include "tools/maths/exact.h"
+#include "tools/maths/noise.h"
+#include "tools/maths/shaping.h"
 
 namespace veldrin::tools {
 
@@ -21,9 +23,9 @@ inline constexpr int kHiddenPictureHeight = 480;
 struct Painting {
     int width = 0;
     int height = 0;
-    std::vector<paint::Vec3> pixels;
-    paint::Vec3& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    const paint::Vec3& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::vector<maths::Vec3> pixels;
+    maths::Vec3& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    const maths::Vec3& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 // The setup dialog's picture: the observatory hall under its dome, with the show's title.

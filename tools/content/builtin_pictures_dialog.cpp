@@ -15,6 +15,7 @@
 namespace veldrin::tools {
 namespace {
 
+using namespace maths;
 using namespace paint;
 
 // ---- The hall, in metres; y is up, the camera looks along +z. ----
@@ -128,7 +129,7 @@ const std::array<SectorFrame, 2 * kSectors>& sectorFrames() {
         std::array<SectorFrame, 2 * kSectors> table{};
         for (int i = 0; i < 2 * kSectors; ++i) {
             const double angle = i * kSectorAngle * 0.5;
-            table[i] = {cosD(angle), sinD(angle)};
+            table[i] = {exactCos(angle), exactSin(angle)};
         }
         return table;
     }();
@@ -537,7 +538,7 @@ Vec3 lampLight(Vec3 p, Vec3 n, Vec3 view, const Surface& s, Vec3 lamp, Vec3 colo
     }
     const double fall = power / (distance * distance + 0.6);
     const Vec3 h = normalize(l - view);
-    const double highlight = powD(std::max(dot(n, h), 0.0), s.shininess) * s.specular;
+    const double highlight = exactPow(std::max(dot(n, h), 0.0), s.shininess) * s.specular;
     return (s.albedo * diffuse + colour * highlight) * colour * (fall * shadow);
 }
 
@@ -565,12 +566,12 @@ Vec3 shade(Vec3 origin, Vec3 direction, double* depthOut = nullptr) {
             const double shadow = softShadow(p + n * 0.015, kMoonDirection, 14.0, 24.0);
             if (shadow > 0.0) {
                 const Vec3 h = normalize(kMoonDirection - direction);
-                const double highlight = powD(std::max(dot(n, h), 0.0), s.shininess) * s.specular;
+                const double highlight = exactPow(std::max(dot(n, h), 0.0), s.shininess) * s.specular;
                 colour = colour + (s.albedo * moon + kMoonColour * highlight) * kMoonColour * (1.6 * shadow);
             }
         }
         colour = colour + s.emission;
-        colour = mix(colour, kFogColour, 1.0 - expD(-t * 0.025));
+        colour = mix(colour, kFogColour, 1.0 - exactExp(-t * 0.025));
     }
 
     // Glow around the lamps where the view passes close to them.
@@ -634,7 +635,7 @@ double filmic(double x) {
     // A gentle shoulder: dark stone keeps its detail, the lamp and the shaft do not clip hard.
     x = std::max(x, 0.0) * 1.35;
     const double mapped = (x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14);
-    return powD(clamp01(mapped), 1.0 / 2.2);
+    return exactPow(clamp01(mapped), 1.0 / 2.2);
 }
 
 struct Camera {
@@ -756,7 +757,7 @@ void letterTitle(Painting& picture) {
                 const Vec3 n = normalize(Vec3{-hx * 1.6, -hy * 1.6, 1.0});
                 const double diffuse = std::max(dot(n, light), 0.0);
                 const Vec3 h = normalize(light + Vec3{0.0, 0.0, 1.0});
-                const double highlight = powD(std::max(dot(n, h), 0.0), 30.0);
+                const double highlight = exactPow(std::max(dot(n, h), 0.0), 30.0);
                 const double vertical = (y - (baseline - title.capHeight)) / title.capHeight;
                 Vec3 metal = mix(Vec3{0.95, 0.62, 0.34}, Vec3{0.45, 0.2, 0.1}, clamp01(vertical));
                 const double patina =

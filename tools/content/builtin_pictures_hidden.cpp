@@ -14,6 +14,7 @@
 namespace veldrin::tools {
 namespace {
 
+using namespace maths;
 using namespace paint;
 
 constexpr int kWidth = kHiddenPictureWidth;
@@ -37,7 +38,7 @@ const Vec3 kAmbient{0.035, 0.05, 0.06};
 double filmic(double x) {
     x = std::max(x, 0.0) * 1.2;
     const double mapped = (x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14);
-    return powD(clamp01(mapped), 1.0 / 2.2);
+    return exactPow(clamp01(mapped), 1.0 / 2.2);
 }
 
 double roundedRectDistance(double x, double y) {
@@ -60,7 +61,7 @@ Vec3 lit(double x, double y, double height, Vec3 n, Vec3 albedo, double specular
     const double dy = (y - 70.0) * 1.2;
     const double fall = 1.25 / (1.0 + (dx * dx + dy * dy) / (230.0 * 230.0));
     const Vec3 h = normalize(l + Vec3{0.0, 0.0, 1.0});
-    const double highlight = powD(std::max(dot(n, h), 0.0), shininess) * specular;
+    const double highlight = exactPow(std::max(dot(n, h), 0.0), shininess) * specular;
     return albedo * (kAmbient * (0.55 + 0.45 * n.z)) +
            (albedo * diffuse + kLampColour * highlight) * (kLampColour * fall);
 }
@@ -129,7 +130,7 @@ void circleStrokes(std::vector<StrokeSegment>& strokes, double cx, double cy, do
     for (int i = 0; i < pieces; ++i) {
         const double a0 = 2.0 * kPi * i / pieces;
         const double a1 = 2.0 * kPi * (i + 1) / pieces;
-        strokes.push_back({cx + r * cosD(a0), cy + r * sinD(a0), cx + r * cosD(a1), cy + r * sinD(a1)});
+        strokes.push_back({cx + r * exactCos(a0), cy + r * exactSin(a0), cx + r * exactCos(a1), cy + r * exactSin(a1)});
     }
 }
 
@@ -149,9 +150,9 @@ Engraving engrave() {
         const double aRight = a + kPi / 8.0;
         const double waist = 4.0;
         small.push_back(
-            {ex + waist * cosD(aLeft), ey + waist * sinD(aLeft), ex + tip * cosD(a), ey + tip * sinD(a)});
+            {ex + waist * exactCos(aLeft), ey + waist * exactSin(aLeft), ex + tip * exactCos(a), ey + tip * exactSin(a)});
         small.push_back(
-            {ex + tip * cosD(a), ey + tip * sinD(a), ex + waist * cosD(aRight), ey + waist * sinD(aRight)});
+            {ex + tip * exactCos(a), ey + tip * exactSin(a), ex + waist * exactCos(aRight), ey + waist * exactSin(aRight)});
     }
 
     LineStyle title;

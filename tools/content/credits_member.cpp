@@ -11,7 +11,7 @@
 
 #include "tools/content/credits_font.h"
 #include "tools/content/procedural.h"
-#include "tools/content/scene_format.h"
+#include "tools/formats/credits_writer.h"
 
 namespace veldrin::tools {
 namespace {
@@ -152,48 +152,35 @@ CreditsPicture paintCreditsPicture() {
 
 std::vector<std::uint8_t> makeCreditsMember() {
     const CreditsPicture picture = paintCreditsPicture();
-    ByteSink out;
-    out.i32(kCreditsPictureWidth);
-    out.i32(kCreditsPictureHeight);
-    out.raw(picture.palette);
-    out.raw(picture.pixels);
-    out.i32(kFirstTime);
-    out.i32(kScrollSpeed);
-    out.i32(kDuration);
-    out.i32(kInterval);
+    formats::CreditsFile file;
+    file.pictureWidth = kCreditsPictureWidth;
+    file.pictureHeight = kCreditsPictureHeight;
+    file.palette = picture.palette;
+    file.picture = picture.pixels;
+    file.firstTime = kFirstTime;
+    file.scrollSpeed = kScrollSpeed;
+    file.duration = kDuration;
+    file.interval = kInterval;
     // Tints: warm lamplight for headings, pale verdigris for the lines below them.
-    out.i32(2);
-    out.i32(255), out.i32(206), out.i32(128), out.i32(256);
-    out.i32(176), out.i32(236), out.i32(222), out.i32(240);
+    file.tints = {{255, 206, 128, 256}, {176, 236, 222, 240}};
 
-    out.i32(static_cast<std::int32_t>(std::size(kScreens) * 2));
     for (const Screen& screen : kScreens) {
         for (int part = 0; part < 2; ++part) {
             const Line& line = part == 0 ? screen.heading : screen.line;
             const TextImage image = renderText(line.text, line.pixelSize);
             const std::int32_t start = part == 0 ? kHeadingStart : kLineStart;
-            const std::int32_t x = (320 - image.width) / 2;
+            const std::int32_t x = (kCreditWindowColumns - image.width) / 2;
             const std::int32_t y = part == 0 ? 112 - image.height : 128;
             // The level reaches 256 (the dissolve begins) at kDissolveFrom.
             const std::int32_t base = 256 - (start - kDissolveFrom) * kDissolveSpeed / 1024;
-            out.i32(image.width);
-            out.i32(image.height);
-            out.raw(image.levels);
-            out.i32(x);
-            out.i32(y);
-            out.i32(start);
-            out.i32(base);
-            out.i32(kDissolveSpeed);
-            out.i32(part);
+            file.images.push_back({image.width, image.height, image.levels, x, y, start, base, kDissolveSpeed, part});
         }
     }
-    out.i32(static_cast<std::int32_t>(std::size(kScreens)));
     for (std::size_t s = 0; s < std::size(kScreens); ++s) {
-        out.i32(kScreens[s].scrollStart);
-        out.i32(static_cast<std::int32_t>(s * 2));
-        out.i32(static_cast<std::int32_t>(s * 2 + 1));
+        file.screens.push_back({kScreens[s].scrollStart, static_cast<std::int32_t>(s * 2),
+                                static_cast<std::int32_t>(s * 2 + 1)});
     }
-    return out.take();
+    return formats::writeCreditsFile(file);
 }
 
 }  // namespace veldrin::tools

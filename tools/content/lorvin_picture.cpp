@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/content/procedural.h"
+#include "tools/maths/exact.h"
 
 namespace veldrin::tools {
 namespace {
@@ -28,7 +29,7 @@ const Colour kWhite = hexColour(0xFFFFFF);
 double ceilingAt(double x) {
     const double broad = 40 + 38 * fractalNoise(x / 90.0, 0.5, 3, kSeed + 1);
     const double spike = fractalNoise(x / 7.0, 3.5, 2, kSeed + 2);
-    return broad + std::pow(spike, 4.0) * 120.0;
+    return broad + maths::exactPow(spike, 4.0) * 120.0;
 }
 
 // The far shore's rock line, behind the observatory.
@@ -49,7 +50,7 @@ double beamAt(double x, double y) {
     if (across >= 1) {
         return 0;
     }
-    const double fade = std::exp(-dy / 210.0);
+    const double fade = maths::exactExp(-dy / 210.0);
     const double dust = 0.75 + 0.25 * fractalNoise(x / 23.0, y / 23.0, 3, kSeed + 4);
     return (1 - across * across) * fade * dust;
 }
@@ -95,12 +96,12 @@ Colour paintAboveWater(double x, double y) {
         const double light = clamp01(-0.55 * nx + 0.45 * ny + 0.7 * nz);
         const double patina = clamp01(fractalNoise(x / 14.0, y / 40.0, 4, kSeed + 8) * 1.6 - 0.35 + ny * 0.3);
         Colour metal = mix(kCopper, kPatina, patina) * (0.18 + 0.95 * light);
-        const double longitude = std::atan2(nx, nz);
-        const double rib = std::fabs(std::sin(longitude * 6.0));
+        const double longitude = maths::exactAtan2(nx, nz);
+        const double rib = std::fabs(maths::exactSin(longitude * 6.0));
         if (rib < 0.06) {
             metal = metal * 0.55;
         }
-        metal = metal + kWhite * (std::pow(light, 18.0) * 0.5);  // a soft specular sheen
+        metal = metal + kWhite * (maths::exactPow(light, 18.0) * 0.5);  // a soft specular sheen
         colour = metal;
         if (std::fabs(x - (kDomeX - 8)) < 9 && ny > 0.05) {
             const double core = 1 - std::fabs(x - (kDomeX - 8)) / 9;
@@ -112,11 +113,11 @@ Colour paintAboveWater(double x, double y) {
     for (const double lampX : {58.0, 131.0, 214.0, 566.0, 611.0}) {
         const double lampY = farShoreAt(lampX) - 3;
         const double d2 = ((x - lampX) * (x - lampX) + (y - lampY) * (y - lampY) * 2.5) / 16.0;
-        colour = colour + kAmber * (0.9 * std::exp(-d2)) + kAmber * (0.08 * std::exp(-d2 / 40.0));
+        colour = colour + kAmber * (0.9 * maths::exactExp(-d2)) + kAmber * (0.08 * maths::exactExp(-d2 / 40.0));
     }
     const double slitDx = x - (kDomeX - 8);
     const double slitDy = y - (kDomeBaseY - kDomeHeight + 20);
-    colour = colour + kAmber * (0.22 * std::exp(-std::sqrt(slitDx * slitDx + slitDy * slitDy) / 55.0));
+    colour = colour + kAmber * (0.22 * maths::exactExp(-std::sqrt(slitDx * slitDx + slitDy * slitDy) / 55.0));
 
     // The beam and the dust that drifts in it; the ceiling swallows it.
     if (y < ceilingAt(x)) {

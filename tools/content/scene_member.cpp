@@ -11,28 +11,20 @@
 #include <stdexcept>
 
 #include "tools/content/scene_meshes.h"
+#include "tools/content/scene_motion.h"
 #include "tools/content/scene_textures.h"
+#include "tools/formats/scene_writer.h"
+#include "tools/formats/track_writers.h"
 
 namespace veldrin::tools {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-enum NodeType : std::int32_t { kMesh = 0, kCamera = 1, kSpot = 2, kTarget = 3, kPoint = 4 };
-
-// Mesh flags.
-constexpr std::int32_t kAbsolute = 0x4;
-constexpr std::int32_t kVertexAnimation = 0x8;
-constexpr std::int32_t kDepthBuckets = 0x10;
-constexpr std::int32_t kNoShadow = 0x20;
-constexpr std::int32_t kFullBright = 0x40;
-constexpr std::int32_t kPerspective = 0x80;
-constexpr std::int32_t kLightVolume = 0x400;
-constexpr std::int32_t kFlareMarker = 0x800;
-// Spotlight flags.
-constexpr std::int32_t kBeam = 0x80;
-constexpr std::int32_t kAnimatedPattern = 0x400;
-constexpr std::int32_t kFlare = 0x800;
+using formats::constantTrack;
+using formats::deltaTrack;
+using formats::SmoothKey;
+using formats::smoothTrack;
 
 // Delta-coded tracks have no loop: they are sampled over both runs' length and then hold.
 constexpr std::uint32_t kDeltaSpanMs = 90000;
@@ -168,17 +160,14 @@ std::vector<std::uint8_t> pathTrack(const std::vector<Waypoint>& path, std::uint
     return smoothTrack(keysOf(path), false, flat);
 }
 
+// The file being built, and the world whose cells the nodes are placed in.
 class NodeWriter {
   public:
     explicit NodeWriter(const World& world) : world_(world) {}
 
-    // Starts a node entry; the type's data and `children` entries must follow.
-    void begin(NodeType type, std::int32_t cell, std::int32_t children, bool root) {
-        sink.i32(type);
-        sink.i32(cell);
-        sink.i32(children);
-        counts[type] += 1;
-        roots += root ? 1 : 0;
+    // Starts a node entry; the kind's record and `children` entries must follow.
+    void begin(NodeKind kind, std::int32_t cell, std::int32_t children, bool root) {
+        formats::beginNode(file, kind, cell, children, root);
     }
     // The cell a placed node starts in; a place outside every cell is a mistake in this file.
     std::int32_t cellAt(const Point3& p) const {
@@ -189,73 +178,54 @@ class NodeWriter {
         return cell;
     }
 
-    ByteSink sink;
-    std::array<std::int32_t, 5> counts{};
-    std::int32_t roots = 0;
+    formats::SceneFile file;
 
   private:
     const World& world_;
 };
 
 void target(NodeWriter& w, const std::vector<std::uint8_t>& track) {
-    w.begin(kTarget, -1, 0, true);
-    w.sink.block(track);
+    w.begin(NodeKind::kTarget, kNoCell, 0, true);
+    formats::writeTargetRecord(w.file.nodes, track);
 }
 
 void camera(NodeWriter& w, Target targetIndex, const std::vector<Waypoint>& path,
             const std::vector<SmoothKey>& fov, const std::vector<SmoothKey>& roll,
             const std::vector<std::pair<std::uint32_t, std::int32_t>>& events, std::uint32_t cut) {
-    w.begin(kCamera, w.cellAt(path.front().position), 0, true);
-    w.sink.i32(targetIndex);
-    w.sink.block(pathTrack(path, cut));
-    w.sink.block(easedTrack(fov));
-    w.sink.block(smoothTrack(roll));
-    w.sink.i32(static_cast<std::int32_t>(events.size()));
-    for (const auto& [time, cell] : events) {
-        w.sink.u32(time);
-        w.sink.i32(cell);
-    }
+    w.begin(NodeKind::kCamera, w.cellAt(path.front().position), 0, true);
+    formats::writeCameraRecord(w.file.nodes,
+                               {targetIndex, pathTrack(path, cut), easedTrack(fov), smoothTrack(roll), events});
 }
 
 struct MeshNode {
-    std::int32_t flags = 0;
+    std::uint32_t flags = 0;
     const MeshData* mesh = nullptr;
-    std::vector<std::uint8_t> position;  // smooth track, or a delta block with kAbsolute
-    std::vector<std::uint8_t> rotation;  // without kAbsolute
-    std::vector<std::uint8_t> vertexPositions, vertexNormals;  // delta blocks with kVertexAnimation
+    std::vector<std::uint8_t> position;  // smooth track, or a delta block with kNodeAbsolute
+    std::vector<std::uint8_t> rotation;  // without kNodeAbsolute
+    std::vector<std::uint8_t> vertexPositions, vertexNormals;  // delta blocks with kMeshVertexAnimation
     std::vector<std::uint32_t> togglesFirstRun, togglesSecondRun;
 };
 
 void mesh(NodeWriter& w, const MeshNode& node, std::int32_t cell, std::int32_t children, bool root) {
-    w.begin(kMesh, cell, children, root);
-    w.sink.i32(node.flags);
-    node.mesh->writeGeometry(w.sink, (node.flags & kVertexAnimation) == 0);
-    if ((node.flags & kAbsolute) == 0) {
-        w.sink.block(node.position);
-        w.sink.block(node.rotation);
-    } else {
-        w.sink.raw(node.position);
-        if ((node.flags & kVertexAnimation) != 0) {
-            w.sink.raw(node.vertexPositions);
-            w.sink.raw(node.vertexNormals);
-        }
-    }
-    toggleBlock(w.sink, node.togglesFirstRun);
-    toggleBlock(w.sink, node.togglesSecondRun);
+    w.begin(NodeKind::kMesh, cell, children, root);
+    formats::MeshRecord record;
+    record.flags = node.flags;
+    node.mesh->fillGeometry(record);
+    record.position = node.position;
+    record.rotation = node.rotation;
+    record.vertexPositions = node.vertexPositions;
+    record.vertexNormals = node.vertexNormals;
+    record.togglesFirstRun = node.togglesFirstRun;
+    record.togglesSecondRun = node.togglesSecondRun;
+    formats::writeMeshRecord(w.file.nodes, record);
 }
 
 void spot(NodeWriter& w, Target targetIndex, const Point3& at, const std::vector<SmoothKey>& cone,
-          std::int32_t flags, std::int32_t patternKind, const std::vector<std::uint32_t>& firstRun,
+          std::uint32_t flags, std::int32_t patternKind, const std::vector<std::uint32_t>& firstRun,
           const std::vector<std::uint32_t>& secondRun) {
-    w.begin(kSpot, w.cellAt(at), 0, true);
-    w.sink.i32(targetIndex);
-    w.sink.block(constantTrack({at[0], at[1], at[2]}));
-    w.sink.block(easedTrack(cone));
-    w.sink.block(constantTrack({0.0f}));
-    toggleBlock(w.sink, firstRun);
-    toggleBlock(w.sink, secondRun);
-    w.sink.i32(flags);
-    w.sink.i32(patternKind);
+    w.begin(NodeKind::kSpotLight, w.cellAt(at), 0, true);
+    formats::writeSpotRecord(w.file.nodes, {targetIndex, constantTrack({at[0], at[1], at[2]}), easedTrack(cone),
+                                            constantTrack({0.0f}), firstRun, secondRun, flags, patternKind});
 }
 
 // A delta-coded position wandering around a base point, sampled every 250 ms.
@@ -313,7 +283,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData pillar = prism(10, 1.2f, 15.9f, SceneTexture::kPillarStone, 128);
     const Point3 pillars[] = {{53.5f, 11.5f, 40.05f}, {53.5f, 38.5f, 40.05f}, {82.5f, 38.5f, 40.05f}};
     for (std::size_t i = 0; i < std::size(pillars); ++i) {
-        MeshNode node{kPerspective | (i == 2 ? kNoShadow : 0),
+        MeshNode node{kMeshPerspective | (i == 2 ? kMeshNoShadow : 0),
                       &pillar,
                       placed(pillars[i]),
                       constantRotation(kNoRotation),
@@ -332,7 +302,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData inner = ring(2.0f, 0.28f, 20, SceneTexture::kBrass);
     static const MeshData core = bipyramid(6, 0.55f, 0.8f, SceneTexture::kBrass);
     const Point3 standAt = {kGyroscope[0], kGyroscope[1], kGyroscope[2] + 0.02f};
-    mesh(w, MeshNode{kDepthBuckets, &stand, placed(standAt), constantRotation(kNoRotation), {}, {}, {}, {}},
+    mesh(w, MeshNode{kMeshDepthBuckets, &stand, placed(standAt), constantRotation(kNoRotation), {}, {}, {}, {}},
          w.cellAt({kGyroscope[0], kGyroscope[1], kGyroscope[2] + 1}), 1, true);
     const Quat upright = axisAngle({1, 0, 0}, kPi / 2);
     mesh(w,
@@ -348,7 +318,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
              0, &inner, constantTrack({0, 0, 0}), spinTrack({0, 1, 0}, 6000, kNoRotation), {}, {}, {}, {}},
          -1, 1, false);
     mesh(w,
-         MeshNode{kFullBright,
+         MeshNode{kMeshFullBright,
                   &core,
                   constantTrack({0, 0, 0}),
                   spinTrack({0, 0, 1}, 4000, kNoRotation),
@@ -362,7 +332,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData hallBeam = lightFrustum(1.6f, 4.2f, 15.7f);
     const Point3 oculus = {kGyroscope[0], kGyroscope[1], 55.9f};
     mesh(w,
-         MeshNode{kLightVolume | kNoShadow,
+         MeshNode{kMeshLightVolume | kMeshNoShadow,
                   &hallBeam,
                   placed(oculus),
                   constantRotation(kNoRotation),
@@ -376,7 +346,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData lamp = box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, SceneTexture::kLampGlass, 64);
     const Point3 housing = {kHallLamp[0] - 0.9f, kHallLamp[1], kHallLamp[2] + 0.2f};
     mesh(w,
-         MeshNode{kFullBright | kFlareMarker | kNoShadow,
+         MeshNode{kMeshFullBright | kMeshFlareMarker | kMeshNoShadow,
                   &lamp,
                   placed(housing),
                   constantRotation(kNoRotation),
@@ -390,10 +360,10 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData mount = box({-0.9f, -0.9f, 0}, {0.9f, 0.9f, 2.2f}, SceneTexture::kCopperPanels, 12);
     static const MeshData tube = prism(8, 0.55f, 5.0f, SceneTexture::kBrass, 64);
     const Point3 mountAt = {68, 46, 40.02f};
-    mesh(w, MeshNode{kPerspective, &mount, placed(mountAt), constantRotation(kNoRotation), {}, {}, {}, {}},
+    mesh(w, MeshNode{kMeshPerspective, &mount, placed(mountAt), constantRotation(kNoRotation), {}, {}, {}, {}},
          w.cellAt({68, 46, 41}), 1, true);
     mesh(w,
-         MeshNode{kPerspective,
+         MeshNode{kMeshPerspective,
                   &tube,
                   constantTrack({0, 0, 2.2f}),
                   rockTrack({0, 0, 1}, 0.6, 16000, axisAngle({1, 0, 0}, 0.8)),
@@ -402,15 +372,14 @@ void writeFurniture(NodeWriter& w, const World& world) {
                   {},
                   {}},
          -1, 1, false);
-    w.begin(kPoint, -1, 0, false);
-    w.sink.i32(0);
-    w.sink.block(constantTrack({0, 0, 5.0f}));
+    w.begin(NodeKind::kPoint, kNoCell, 0, false);
+    formats::writePointRecord(w.file.nodes, {0, constantTrack({0, 0, 5.0f})});
 
     // The crystal of the vault: floating (delta-coded position), breathing (vertex animation),
     // glowing (full bright).
     static const MeshData crystal = bipyramid(6, 1.3f, 2.6f, SceneTexture::kCrystal);
     MeshNode crystalNode;
-    crystalNode.flags = kAbsolute | kVertexAnimation | kFullBright | kNoShadow;
+    crystalNode.flags = kNodeAbsolute | kMeshVertexAnimation | kMeshFullBright | kMeshNoShadow;
     crystalNode.mesh = &crystal;
     crystalNode.position = wanderingDelta(kCrystal, {0.15f, 0.15f, 0.5f}, 5200);
     crystalAnimation(crystal, crystalNode.vertexPositions, crystalNode.vertexNormals);
@@ -419,7 +388,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     // Light falling on the crystal; in the first run it appears as the camera reaches the vault.
     static const MeshData vaultBeam = lightFrustum(0.8f, 2.8f, 9.8f);
     const Point3 vaultBeamTop = {kCrystal[0], kCrystal[1], 9.9f};
-    MeshNode beamNode{kLightVolume | kNoShadow,
+    MeshNode beamNode{kMeshLightVolume | kMeshNoShadow,
                       &vaultBeam,
                       placed(vaultBeamTop),
                       constantRotation(kNoRotation),
@@ -433,7 +402,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
     // Motes of crystal drifting through the corridors (delta-coded positions, no rotation of
     // their own). The upper one shows in the second run only from 40 s.
     static const MeshData mote = bipyramid(4, 0.35f, 0.6f, SceneTexture::kCrystal);
-    MeshNode upperMote{kAbsolute | kFullBright | kNoShadow,
+    MeshNode upperMote{kNodeAbsolute | kMeshFullBright | kMeshNoShadow,
                        &mote,
                        wanderingDelta({35, 25, 50}, {6, 2, 1.5f}, 11000),
                        {},
@@ -443,7 +412,7 @@ void writeFurniture(NodeWriter& w, const World& world) {
                        {}};
     upperMote.togglesSecondRun = {0, 40000};
     mesh(w, upperMote, w.cellAt({35, 25, 50}), 0, true);
-    MeshNode lowerMote{kAbsolute | kFullBright | kNoShadow,
+    MeshNode lowerMote{kNodeAbsolute | kMeshFullBright | kMeshNoShadow,
                        &mote,
                        wanderingDelta({100, 14, 6}, {5, 3, 1.5f}, 9000),
                        {},
@@ -511,41 +480,33 @@ std::vector<std::uint8_t> makeSceneMember() {
 
     // Spotlights: the hall's sweeping searchlight (beam and lens flare; dark at the start of the
     // second run), the corridor lamp (a grid of spots), the vault lamp (flickering, animated).
-    spot(w, kHallSpotTarget, kHallLamp, {{0, {0.32f}}}, kBeam | kFlare, 0, {}, {0, 41000});
+    spot(w, kHallSpotTarget, kHallLamp, {{0, {0.32f}}}, kSpotBeam | kSpotFlare, 0, {}, {0, 41000});
     spot(w, kCorridorSpotTarget, kCorridorLamp, {{0, {0.55f}}}, 0, 1, {8000, 8400, 8700, 9300}, {});
     spot(w, kVaultSpotTarget, kVaultLamp, {{0, {0.42f}}, {30000, {0.5f}}, {60000, {0.38f}}},
-         kAnimatedPattern | kBeam, 1, {}, {});
+         kSpotAnimatedPattern | kSpotBeam, 1, {}, {});
 
     writeFurniture(w, world);
     // A drifting point of reference near the vault lamp (delta-coded).
-    w.begin(kPoint, w.cellAt(kVaultLamp), 0, true);
-    w.sink.i32(kAbsolute);
-    w.sink.raw(wanderingDelta(kVaultLamp, {0.5f, 0.5f, 0.2f}, 4000));
+    w.begin(NodeKind::kPoint, w.cellAt(kVaultLamp), 0, true);
+    formats::writePointRecord(w.file.nodes, {kNodeAbsolute, wanderingDelta(kVaultLamp, {0.5f, 0.5f, 0.2f}, 4000)});
 
-    ByteSink out;
-    for (std::int32_t count : w.counts) {
-        out.i32(count);
-    }
-    out.i32(static_cast<std::int32_t>(world.cells.size()));
-    out.raw(textures.palette);
-    out.i32(static_cast<std::int32_t>(textures.texels.size()));
-    out.raw(textures.texels);
-    out.i32(static_cast<std::int32_t>(textures.materials.size()));
+    formats::SceneFile& file = w.file;
+    file.palette = textures.palette;
+    file.texels = textures.texels;
     for (const auto& [offset, mask] : textures.materials) {
-        out.i32(offset);
-        out.i32(mask);
+        file.materials.push_back({offset, static_cast<std::uint32_t>(mask)});
     }
     // Global light, shade and light: the first run fades in and brightens in the vault; the
     // second rises from darkness, flashes at the cut and fades out at its end.
-    out.block(lightTrack({{0, 28, 0},
+    file.light = lightTrack({{0, 28, 0},
                           {3500, 60, 0},
                           {20000, 62, 0},
                           {33000, 58, 4},
                           {40000, 50, 0},
                           {48000, 60, 4},
                           {54000, 64, 10},
-                          {60000, 64, 10}}));
-    out.block(lightTrack({{0, 0, 0},
+                          {60000, 64, 10}});
+    file.alternateLight = lightTrack({{0, 0, 0},
                           {4500, 56, 0},
                           {20000, 60, 0},
                           {38000, 54, 0},
@@ -555,11 +516,10 @@ std::vector<std::uint8_t> makeSceneMember() {
                           {60500, 62, 6},
                           {72000, 60, 12},
                           {76400, 0, 0},
-                          {80000, 0, 0}}));
-    out.i32(w.roots);
-    out.raw(w.sink.bytes());
-    world.write(out);
-    return out.take();
+                          {80000, 0, 0}});
+    file.cornerPool = world.pool;
+    file.cells = world.cellRecords();
+    return formats::writeSceneFile(file);
 }
 
 }  // namespace veldrin::tools

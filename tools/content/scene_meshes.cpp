@@ -33,37 +33,21 @@ void MeshData::addQuad(int a, int b, int c, int d, const std::array<float, 8>& u
     addTriangle(a, c, d, {uv[0], uv[1], uv[4], uv[5], uv[6], uv[7]}, texture);
 }
 
-void MeshData::writeGeometry(ByteSink& sink, bool withVertices) const {
-    sink.i32(static_cast<std::int32_t>(faces.size()));
+void MeshData::fillGeometry(formats::MeshRecord& record) const {
     std::map<int, std::vector<const MeshFaceData*>> groups;
     for (const MeshFaceData& face : faces) {
         groups[static_cast<int>(face.texture)].push_back(&face);
     }
+    record.groups.clear();
     for (const auto& [texture, group] : groups) {
-        sink.i32(static_cast<std::int32_t>(group.size()));
-        sink.i32(texture);
+        formats::MeshFaceGroup stored{texture, {}};
         for (const MeshFaceData* face : group) {
-            for (int k = 0; k < 3; ++k) {
-                sink.i32(face->vertices[k] * 3);
-                sink.f32(face->uv[k * 2]);
-                sink.f32(face->uv[k * 2 + 1]);
-            }
+            stored.faces.push_back({{face->vertices[0], face->vertices[1], face->vertices[2]}, face->uv});
         }
+        record.groups.push_back(std::move(stored));
     }
-    sink.i32(0);
-    sink.i32(static_cast<std::int32_t>(positions.size()));
-    if (withVertices) {
-        for (const Point3& p : positions) {
-            sink.f32(p[0]);
-            sink.f32(p[1]);
-            sink.f32(p[2]);
-        }
-        for (const Point3& n : normals) {
-            sink.f32(n[0]);
-            sink.f32(n[1]);
-            sink.f32(n[2]);
-        }
-    }
+    record.positions = positions;
+    record.normals = normals;
 }
 
 MeshData prism(int sides, float radius, float height, SceneTexture texture, float texelsAround) {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "tools/content/scene_format.h"
 #include "tools/content/scene_textures.h"
 #include "tools/content/scene_world.h"
+#include "tools/formats/scene_writer.h"
 
 namespace veldrin::tools {
 
@@ -29,9 +29,8 @@ struct MeshData {
     // A quadrilateral given counter-clockwise as seen from outside, as two triangles.
     void addQuad(int a, int b, int c, int d, const std::array<float, 8>& uv, SceneTexture texture);
 
-    // Face groups by texture, vertex count, and (unless the vertices come from tracks) the
-    // positions and normals: the part of a mesh's type data between its flags and its tracks.
-    void writeGeometry(ByteSink& sink, bool withVertices) const;
+    // Fills the record's face groups (one per texture, in texture order), positions and normals.
+    void fillGeometry(formats::MeshRecord& record) const;
 };
 
 // An n-sided prism standing on z = 0: a pillar with fluted stone, or a tube.

@@ -13,16 +13,8 @@ const std::vector<float> kXs = {0, 10, 20, 30, 40, 50, 62, 74, 86, 96, 106, 116,
 const std::vector<float> kYs = {0, 8, 20, 30, 42, 50};
 const std::vector<float> kZs = {0, 10, 20, 30, 40, 56};
 
-// Face flags.
-constexpr std::int32_t kOtherDiagonal = 0x1;
-constexpr std::int32_t kWhole = 0x4;
-constexpr std::int32_t kWall = 0x8;
-constexpr std::int32_t kPortal = 0x10;
-
-// The cell corners of each face, and the direction each face looks out of the cell.
-constexpr int kFaceCorners[6][4] = {{2, 3, 7, 6}, {0, 4, 7, 3}, {0, 1, 5, 4},
-                                    {1, 2, 6, 5}, {4, 5, 6, 7}, {0, 3, 2, 1}};
-constexpr int kFaceStep[6][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+// The direction each face looks out of the cell (its corners are kFaceCorners).
+constexpr int kFaceStep[kCellFaces][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
 enum Face { kNorth = 0, kWest = 1, kSouth = 2, kEast = 3, kCeiling = 4, kFloor = 5 };
 
 // Texture coordinates follow world position, so patterns run on across neighbouring cells; v
@@ -106,29 +98,18 @@ Point3 World::centreOf(std::int32_t cell) const {
     return {(c.low[0] + c.high[0]) / 2, (c.low[1] + c.high[1]) / 2, (c.low[2] + c.high[2]) / 2};
 }
 
-void World::write(ByteSink& sink) const {
-    sink.i32(static_cast<std::int32_t>(pool.size()));
-    for (float f : pool) {
-        sink.f32(f);
-    }
-    sink.i32(static_cast<std::int32_t>(cells.size()));
+std::vector<formats::CellRecord> World::cellRecords() const {
+    std::vector<formats::CellRecord> records;
     for (const WorldCell& cell : cells) {
-        for (const WorldFace& face : cell.faces) {
-            sink.i32(face.flags);
-            if ((face.flags & kWall) != 0) {
-                sink.i32(static_cast<std::int32_t>(face.texture));
-                for (float f : face.uv) {
-                    sink.f32(f);
-                }
-            }
-            if ((face.flags & kPortal) != 0) {
-                sink.i32(face.neighbour);
-            }
+        formats::CellRecord record;
+        for (std::size_t f = 0; f < cell.faces.size(); ++f) {
+            const WorldFace& face = cell.faces[f];
+            record.faces[f] = {face.flags, static_cast<std::int32_t>(face.texture), face.uv, face.neighbour};
         }
-        for (std::int32_t corner : cell.corners) {
-            sink.i32(corner);
-        }
+        record.corners = cell.corners;
+        records.push_back(record);
     }
+    return records;
 }
 
 World buildWorld() {
@@ -178,17 +159,17 @@ World buildWorld() {
             const std::int32_t neighbour =
                 world.cellOf(i + kFaceStep[f][0], j + kFaceStep[f][1], k + kFaceStep[f][2]);
             if (neighbour >= 0) {
-                face.flags = kPortal;
+                face.flags = kFacePortal;
                 face.neighbour = neighbour;
             } else {
-                face.flags = kWall;
+                face.flags = kFaceWall;
             }
             face.texture = f == kFloor ? style.floor : (f == kCeiling ? style.ceiling : style.walls);
             // Floors and ceilings are whole quadrilaterals; walls are cut along either diagonal.
             if (f == kFloor || f == kCeiling) {
-                face.flags |= kWhole;
+                face.flags |= kFaceWhole;
             } else if (hash2(i * 7 + f, j * 5 + k, 0xD1A6u) % 2 == 1) {
-                face.flags |= kOtherDiagonal;
+                face.flags |= kFaceOtherDiagonal;
             }
             for (int corner = 0; corner < 4; ++corner) {
                 const int c = kFaceCorners[f][corner];
@@ -203,7 +184,7 @@ World buildWorld() {
         // The hall's floor above the shaft is an iron grate: drawn from above, passable downwards.
         if (cell.region == Region::kHall && world.cellOf(i, j, k - 1) >= 0) {
             WorldFace& floor = cell.faces[kFloor];
-            floor.flags |= kWall;
+            floor.flags |= kFaceWall;
             floor.texture = SceneTexture::kGrate;
         }
     }

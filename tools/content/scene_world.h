@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/content/scene_format.h"
 #include "tools/content/scene_textures.h"
+#include "tools/formats/scene_writer.h"
 
 namespace veldrin::tools {
 
@@ -26,8 +26,8 @@ struct WorldCell {
     std::array<int, 3> grid;  // i, j, k
     Region region;
     Point3 low, high;  // the box
-    std::array<WorldFace, 6> faces;
-    std::array<std::int32_t, 8> corners;  // references into the corner pool
+    std::array<WorldFace, kCellFaces> faces;
+    std::array<std::int32_t, kCellCorners> corners;  // references into the corner pool
 };
 
 struct World {
@@ -40,8 +40,8 @@ struct World {
     std::int32_t cellOf(int i, int j, int k) const;
     Point3 centreOf(std::int32_t cell) const;
 
-    // Writes the corner pool and the cell entries, as the file stores them after the nodes.
-    void write(ByteSink& sink) const;
+    // The cell entries as the file stores them after the corner pool.
+    std::vector<formats::CellRecord> cellRecords() const;
 };
 
 World buildWorld();

@@ -37,6 +37,8 @@
 #include "png_files.h"
 
 namespace veldrin::tools {
+using tracks::Vec3;
+
 namespace {
 
 // Larger targets are refused: 16384 x 16384 pixels is already a gigabyte.
@@ -167,9 +169,9 @@ void FillLab::command(const std::string& word, const std::vector<std::string>& a
         for (int i = 0; i < 12; ++i) {
             v[i] = floatValue(arguments[i], "view value");
         }
-        view_.translation = Vector3(v[0], v[1], v[2]);
+        view_.translation = Vec3(v[0], v[1], v[2]);
         for (int row = 0; row < 3; ++row) {
-            view_.rotation[row] = Vector3(v[3 + 3 * row], v[4 + 3 * row], v[5 + 3 * row]);
+            view_.rotation[row] = Vec3(v[3 + 3 * row], v[4 + 3 * row], v[5 + 3 * row]);
         }
     } else if (word == "texture" || word == "bump") {
         expectCount(word, arguments, 2);
@@ -198,7 +200,7 @@ void FillLab::command(const std::string& word, const std::vector<std::string>& a
         }
     } else if (word == "ramp") {
         expectCount(word, arguments, 4);
-        const Vector3 colour(floatValue(arguments[0], "red"), floatValue(arguments[1], "green"),
+        const Vec3 colour(floatValue(arguments[0], "red"), floatValue(arguments[1], "green"),
                              floatValue(arguments[2], "blue"));
         buildGlobalLightRamp(tables_->lightRamp, colour, floatValue(arguments[3], "intensity"));
     } else if (word == "tri") {

@@ -1,0 +1,17 @@
+// Stream-to-arena readers of stored tracks: smooth and rotation blocks, delta tracks.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/arena.h"
+#include "shell/data_stream.h"
+#include "tracks/track_records.h"
+
+namespace veldrin::tracks {
+
+// Reads a 4-byte length n and n bytes into the arena; the record's segment starts at 0.
+TrackRef* readTrackBlock(DataStream& stream, Arena& arena);
+// Reads n initial values, the first key time, the key count and the key stream.
+DeltaTrack* readDeltaTrack(DataStream& stream, Arena& arena, std::uint32_t n);
+
+}  // namespace veldrin::tracks
