@@ -22,7 +22,18 @@ declare -A allowed=(
   [fillers]="fillers tracks archive shell platform"
   [mainpart]="mainpart fillers scene tracks archive shell platform"
   [erz]="erz scene tracks archive shell platform"
+  [setup]="setup pictures archive shell platform"
 )
+# Every library folder has its row, so a new one cannot join without its directions being set;
+# src/app, the executable on top of them all, may include any of them.
+for folder in src/*/; do
+  subsystem=$(basename "$folder")
+  if [ "$subsystem" != app ] && [ -z "${allowed[$subsystem]+set}" ]; then
+    echo "src/$subsystem has no row in scripts/check-layout.sh" >&2
+    status=1
+  fi
+done
+
 for subsystem in "${!allowed[@]}"; do
   [ -d "src/$subsystem" ] || continue
   while IFS= read -r line; do

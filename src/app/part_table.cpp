@@ -16,7 +16,7 @@
 #include "scene/scene_loader.h"
 #include "scene/scene_runner.h"
 #include "platform/sdl_dialog_window.h"
-#include "shell/setup_dialog.h"
+#include "setup/setup_dialog.h"
 
 namespace veldrin {
 
@@ -64,12 +64,12 @@ namespace {
 // be opened the show goes on with the dialog's defaults (640 x 480, full screen) and says so.
 bool runSetupDialogWindow(platform::SdlDialogWindow& window, VideoChoice& choice) {
     std::string error;
-    switch (runSetupDialog(window, buildDialogPictureMemory(embeddedDialogPicture()), choice, error)) {
-        case SetupDialogResult::kDemo:
+    switch (setup::runSetupDialog(window, buildDialogPictureMemory(embeddedDialogPicture()), choice, error)) {
+        case setup::SetupDialogResult::kDemo:
             return true;
-        case SetupDialogResult::kDie:
+        case setup::SetupDialogResult::kDie:
             return false;
-        case SetupDialogResult::kUnavailable:
+        case setup::SetupDialogResult::kUnavailable:
             break;
     }
     std::fprintf(stderr, "veldrin: the setup dialog cannot be shown (%s); playing at %dx%d %s\n",

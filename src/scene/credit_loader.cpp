@@ -1,12 +1,10 @@
 // loadCredits: the picture, tints, text images and screens of "credits.bin", every size checked.
-#include <cstdarg>
-#include <cstdio>
 
+#include "archive/corrupt_data.h"
 #include "shell/arena.h"
 #include "scene/colour_tables.h"
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
-#include "shell/fatal.h"
 
 namespace veldrin {
 namespace {
@@ -16,20 +14,10 @@ constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
 // A sprite whose base is this would divide by zero in its dissolve.
 constexpr std::int32_t kDissolveBaseLimit = 256;
 
-[[noreturn]] void corrupt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void corrupt(const char* format, ...) {
-    char what[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(what, sizeof what, format, arguments);
-    va_end(arguments);
-    fatal("Corrupt data in %s: %s", kCreditsMember, what);
-}
-
 std::int32_t readCount(DataStream& stream, std::uint32_t elementSize, const char* what) {
     const std::int32_t count = stream.readI32();
     if (count < 0 || std::uint64_t(count) * elementSize > kMaxBlockBytes) {
-        corrupt("%s count %d", what, count);
+        corruptMember(kCreditsMember, "%s count %d", what, count);
     }
     return count;
 }
@@ -72,7 +60,7 @@ const CreditSprite* spriteReference(DataStream& stream, const CreditState& credi
         return nullptr;
     }
     if (index < 0 || index >= credits.spriteCount) {
-        corrupt("screen image %d outside 0..%d", index, credits.spriteCount - 1);
+        corruptMember(kCreditsMember, "screen image %d outside 0..%d", index, credits.spriteCount - 1);
     }
     return &credits.sprites[index];
 }
@@ -90,7 +78,7 @@ CreditState* loadCredits(ShowContext& context) {
     credits->pictureHeight = stream.readI32();
     if (credits->pictureWidth < kCreditWindowColumns || credits->pictureHeight < 1 ||
         std::int64_t{credits->pictureWidth} * credits->pictureHeight > kMaxBlockBytes) {
-        corrupt("picture of %d x %d", credits->pictureWidth, credits->pictureHeight);
+        corruptMember(kCreditsMember, "picture of %d x %d", credits->pictureWidth, credits->pictureHeight);
     }
     std::uint8_t* palette = arenaArray<std::uint8_t>(arena, kCreditPaletteBytes, ArenaFill::kUninitialised);
     stream.read(palette, kCreditPaletteBytes);
@@ -122,7 +110,8 @@ CreditState* loadCredits(ShowContext& context) {
         sprite.height = stream.readI32();
         if (sprite.width < 0 || sprite.height < 0 ||
             std::int64_t{sprite.width} * sprite.height > scratchBytes) {
-            corrupt("image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height, scratchBytes);
+            corruptMember(kCreditsMember, "image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height,
+                          scratchBytes);
         }
         const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);
         std::uint8_t* pixels = arenaArray<std::uint8_t>(arena, bytes, ArenaFill::kUninitialised);
@@ -135,17 +124,17 @@ CreditState* loadCredits(ShowContext& context) {
         sprite.speed = stream.readI32();
         const std::int32_t tint = stream.readI32();
         if (tint < 0 || tint >= credits->tintCount) {
-            corrupt("image %d tint %d outside 0..%d", i, tint, credits->tintCount - 1);
+            corruptMember(kCreditsMember, "image %d tint %d outside 0..%d", i, tint, credits->tintCount - 1);
         }
         if (sprite.base == kDissolveBaseLimit) {
-            corrupt("image %d dissolve base %d", i, sprite.base);
+            corruptMember(kCreditsMember, "image %d dissolve base %d", i, sprite.base);
         }
         sprite.tint = &credits->tints[tint];
     }
 
     credits->screenCount = readCount(stream, sizeof(CreditScreen), "screen");
     if (credits->screenCount == 0) {
-        corrupt("no screens: the first scene run would never end");
+        corruptMember(kCreditsMember, "no screens: the first scene run would never end");
     }
     credits->screens = arenaArray<CreditScreen>(arena, static_cast<std::uint32_t>(credits->screenCount));
     for (std::int32_t i = 0; i < credits->screenCount; ++i) {

@@ -4,9 +4,9 @@
 #include "tracks/track_readers.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <new>
 
+#include "archive/corrupt_data.h"
 #include "shell/arena.h"
 #include "shell/fatal.h"
 
@@ -25,12 +25,11 @@ constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
 }  // namespace
 
 void SceneReader::corrupt(const char* format, ...) {
-    char what[256];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(what, sizeof what, format, arguments);
+    const std::string message = corruptDataMessage(kSceneMember, format, arguments);
     va_end(arguments);
-    fatal("Corrupt data in %s: %s", kSceneMember, what);
+    fatal("%s", message.c_str());
 }
 
 void SceneReader::readBytes(void* destination, std::uint32_t count) {

@@ -1,13 +1,20 @@
-// Command-line parsing.
+// Command-line parsing: the classic switches, and our options read through one table that also writes --help.
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "platform/pixel_format.h"
+#include "shell/frame_sizes.h"
 
 namespace veldrin {
 namespace {
 
 constexpr const char* kSwitches[] = {"/1", "/2", "/3", "/4"};
 constexpr const char* kHiddenSwitch = "/qvimbek";
+// The virtual clock's rates: without --fps, headless runs play at the usual display rate.
+constexpr std::uint32_t kMaxFramesPerSecond = 1000;
+constexpr std::uint32_t kHeadlessFramesPerSecond = 60;
 
 bool parseNumber(const std::string& text, std::uint32_t& value) {
     const char* first = text.data();
@@ -20,17 +27,17 @@ bool parseResolution(const std::string& text, VideoChoice& video) {
     const auto x = text.find('x');
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), width) || !parseNumber(text.substr(x + 1), height)) {
+    if (x == std::string::npos || !parseNumber(text.substr(0, x), width) ||
+        !parseNumber(text.substr(x + 1), height)) {
         return false;
     }
-    for (const FrameSize& size : kFrameSizes) {
-        if (size.width == static_cast<int>(width) && size.height == static_cast<int>(height)) {
-            video.width = size.width;
-            video.height = size.height;
-            return true;
-        }
+    const std::optional<FrameSize> size = findFrameSize(static_cast<int>(width), static_cast<int>(height));
+    if (!size) {
+        return false;
     }
-    return false;
+    video.width = size->width;
+    video.height = size->height;
+    return true;
 }
 
 }  // namespace
@@ -45,154 +52,239 @@ int startPartFromSwitches(const std::string& text) {
     return startPart;
 }
 
-bool hiddenSwitchPresent(const std::string& text) { return text.find(kHiddenSwitch) != std::string::npos; }
+bool hiddenSwitchPresent(const std::string& text) {
+    return text.find(kHiddenSwitch) != std::string::npos;
+}
+
+namespace {
+
+// What the options have said so far; settled into the settings once every argument is read.
+struct Parsing {
+    CommandLine& result;
+    std::optional<int> startPart;
+    std::optional<bool> windowed;
+};
+
+enum class Takes : std::uint8_t {
+    kNothing,
+    kText,
+    kWholeNumber,  // unsigned decimal, 32 bits
+};
+
+// An option's value: the text as given, and for whole-number options its number.
+struct OptionValue {
+    const std::string& text;
+    std::uint32_t number;
+};
+
+// One row of the option table: how the option is written, what value it takes, its line in
+// --help, and what it does. apply returns the message for a value it cannot use, or "" when
+// the value is fine.
+struct Option {
+    const char* name;
+    Takes takes;
+    const char* valueName;  // in --help; empty for options without a value
+    std::string help;
+    std::string (*apply)(Parsing& parsing, const OptionValue& value);
+};
+
+std::string pixelFormatNames(bool markDefault) {
+    std::string names;
+    for (const platform::PixelFormatInfo& info : platform::kPixelFormats) {
+        names += (names.empty() ? "" : ", ") + std::string(info.name);
+        if (markDefault && info.format == ShowSettings{}.pixelFormat) {
+            names += " (default)";
+        }
+    }
+    return names;
+}
+
+const std::vector<Option>& optionTable() {
+    static const std::vector<Option> options = {
+        {"--resolution", Takes::kText, "WxH", frameSizeList() + "; skips the dialog",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             if (!parseResolution(v.text, p.result.settings.video)) {
+                 return "unsupported resolution '" + v.text + "' (choose " + frameSizeList() + ")";
+             }
+             p.result.resolutionGiven = true;
+             return "";
+         }},
+        {"--windowed", Takes::kNothing, "", "in a window (the default with --resolution)",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.windowed = true;
+             return "";
+         }},
+        {"--fullscreen", Takes::kNothing, "", "full screen",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.windowed = false;
+             return "";
+         }},
+        {"--start-part", Takes::kWholeNumber, "P",
+         "start at part P (1 to " + std::to_string(kPartCount) + ")",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             if (v.number < 1 || v.number > kPartCount) {
+                 return "--start-part takes a part number from 1 to " + std::to_string(kPartCount);
+             }
+             p.startPart = static_cast<int>(v.number);
+             return "";
+         }},
+        {"--data", Takes::kText, "FILE",
+         "the data file (default: veldrin.dat here, any case, else the built one)",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.settings.dataFile = v.text;
+             return "";
+         }},
+        {"--no-music", Takes::kNothing, "", "no music",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.settings.musicRequested = false;
+             return "";
+         }},
+        {"--headless", Takes::kNothing, "", "no window and no sound; virtual clock",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.settings.headless = true;
+             return "";
+         }},
+        {"--fps", Takes::kWholeNumber, "N",
+         "virtual clock at N frames per second (headless default: " +
+             std::to_string(kHeadlessFramesPerSecond) + ")",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             if (v.number == 0 || v.number > kMaxFramesPerSecond) {
+                 return "--fps takes a rate from 1 to " + std::to_string(kMaxFramesPerSecond);
+             }
+             p.result.framesPerSecond = v.number;
+             return "";
+         }},
+        {"--duration", Takes::kWholeNumber, "MS", "end the show at the first frame after MS milliseconds",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.durationMs = v.number;
+             return "";
+         }},
+        {"--capture", Takes::kText, "DIR",
+         "headless; every frame as DIR/frame-NNNNNN.png, the music as DIR/audio.wav",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.captureDirectory = v.text;
+             p.result.settings.headless = true;
+             return "";
+         }},
+        {"--capture-video", Takes::kText, "FILE",
+         "headless; frames and music into a video file through ffmpeg",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.captureVideo = v.text;
+             p.result.settings.headless = true;
+             return "";
+         }},
+        {"--frame-log", Takes::kText, "FILE",
+         "one line per presented frame: its number and the CRC-32 of the frame",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.frameLog = v.text;
+             return "";
+         }},
+        {"--bench", Takes::kNothing, "", "headless timedemo of every part; prints a table",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.bench = true;
+             return "";
+         }},
+        {"--bench-json", Takes::kText, "FILE", "the benchmark's figures as JSON too",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             p.result.benchJson = v.text;
+             p.result.bench = true;
+             return "";
+         }},
+        {"--pixel-format", Takes::kText, "NAME", "screen format: " + pixelFormatNames(true),
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             const auto format = platform::pixelFormatFromName(v.text);
+             if (!format) {
+                 return "unknown pixel format '" + v.text + "' (" + pixelFormatNames(false) + ")";
+             }
+             p.result.settings.pixelFormat = *format;
+             return "";
+         }},
+        {"--no-vsync", Takes::kNothing, "", "do not wait for the display's refresh",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.settings.vsync = false;
+             return "";
+         }},
+        {"--help", Takes::kNothing, "", "this text, then exit",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.help = true;
+             return "";
+         }},
+        {"--version", Takes::kNothing, "", "the program's version, then exit",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.version = true;
+             return "";
+         }},
+    };
+    return options;
+}
+
+const Option* findOption(const std::string& name) {
+    for (const Option& option : optionTable()) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Reads one "--name", "--name=value" or "--name value" at arguments[i] (moving i past a value
+// that follows); returns the usage error, or "".
+std::string applyOption(Parsing& parsing, const std::vector<std::string>& arguments, std::size_t& i) {
+    std::string name = arguments[i];
+    std::optional<std::string> inlineValue;
+    if (const auto equals = name.find('='); equals != std::string::npos) {
+        inlineValue = name.substr(equals + 1);
+        name = name.substr(0, equals);
+    }
+    const Option* option = findOption(name);
+    if (option == nullptr) {
+        return "unknown option " + name;
+    }
+    if (option->takes == Takes::kNothing) {
+        if (inlineValue) {
+            return "option " + name + " takes no value";
+        }
+        return option->apply(parsing, OptionValue{std::string(), 0});
+    }
+    std::string text;
+    if (inlineValue) {
+        text = *inlineValue;
+    } else if (i + 1 < arguments.size()) {
+        text = arguments[++i];
+    } else {
+        return "option " + name + " needs a value";
+    }
+    std::uint32_t number = 0;
+    if (option->takes == Takes::kWholeNumber && !parseNumber(text, number)) {
+        return "option " + name + " needs a whole number, not '" + text + "'";
+    }
+    return option->apply(parsing, OptionValue{text, number});
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine result;
+    Parsing parsing{result, std::nullopt, std::nullopt};
     ShowSettings& settings = result.settings;
     std::string switchText;
-    std::optional<int> startPartOption;
-    std::optional<bool> windowed;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string argument = arguments[i];
-        if (argument.rfind("--", 0) != 0) {
+        if (arguments[i].rfind("--", 0) != 0) {
             // Anything else is part of the classic command-line text.
-            switchText += (switchText.empty() ? "" : " ") + argument;
+            switchText += (switchText.empty() ? "" : " ") + arguments[i];
             continue;
         }
-        std::optional<std::string> inlineValue;
-        if (const auto equals = argument.find('='); equals != std::string::npos) {
-            inlineValue = argument.substr(equals + 1);
-            argument = argument.substr(0, equals);
-        }
-        auto value = [&](std::string& out) {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                result.error = "option " + argument + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        auto number = [&](std::uint32_t& out) {
-            std::string text;
-            if (!value(text)) {
-                return false;
-            }
-            if (!parseNumber(text, out)) {
-                result.error = "option " + argument + " needs a whole number, not '" + text + "'";
-                return false;
-            }
-            return true;
-        };
-        auto flag = [&]() {
-            if (inlineValue) {
-                result.error = "option " + argument + " takes no value";
-                return false;
-            }
-            return true;
-        };
-
-        std::string text;
-        std::uint32_t n = 0;
-        if (argument == "--help") {
-            result.help = flag();
-        } else if (argument == "--version") {
-            result.version = flag();
-        } else if (argument == "--resolution") {
-            if (value(text)) {
-                if (parseResolution(text, settings.video)) {
-                    result.resolutionGiven = true;
-                } else {
-                    result.error = "unsupported resolution '" + text +
-                                   "' (choose 320x240, 400x300, 512x384, 640x480 or 800x600)";
-                }
-            }
-        } else if (argument == "--windowed") {
-            if (flag()) {
-                windowed = true;
-            }
-        } else if (argument == "--fullscreen") {
-            if (flag()) {
-                windowed = false;
-            }
-        } else if (argument == "--start-part") {
-            if (number(n)) {
-                if (n < 1 || n > kPartCount) {
-                    result.error = "--start-part takes a part number from 1 to 5";
-                } else {
-                    startPartOption = static_cast<int>(n);
-                }
-            }
-        } else if (argument == "--data") {
-            value(settings.dataFile);
-        } else if (argument == "--no-music") {
-            if (flag()) {
-                settings.musicRequested = false;
-            }
-        } else if (argument == "--headless") {
-            if (flag()) {
-                settings.headless = true;
-            }
-        } else if (argument == "--fps") {
-            if (number(n)) {
-                if (n == 0 || n > 1000) {
-                    result.error = "--fps takes a rate from 1 to 1000";
-                } else {
-                    result.framesPerSecond = n;
-                }
-            }
-        } else if (argument == "--duration") {
-            if (number(n)) {
-                result.durationMs = n;
-            }
-        } else if (argument == "--frame-log") {
-            value(result.frameLog);
-        } else if (argument == "--capture") {
-            if (value(result.captureDirectory)) {
-                settings.headless = true;
-            }
-        } else if (argument == "--capture-video") {
-            if (value(result.captureVideo)) {
-                settings.headless = true;
-            }
-        } else if (argument == "--bench") {
-            if (flag()) {
-                result.bench = true;
-            }
-        } else if (argument == "--bench-json") {
-            if (value(result.benchJson)) {
-                result.bench = true;
-            }
-        } else if (argument == "--pixel-format") {
-            if (value(text)) {
-                if (auto format = platform::pixelFormatFromName(text)) {
-                    settings.pixelFormat = *format;
-                } else {
-                    result.error = "unknown pixel format '" + text +
-                                   "' (argb8888, abgr8888, rgb24, bgr24, rgb565, bgr565, argb1555)";
-                }
-            }
-        } else if (argument == "--no-vsync") {
-            if (flag()) {
-                settings.vsync = false;
-            }
-        } else {
-            result.error = "unknown option " + argument;
-        }
+        result.error = applyOption(parsing, arguments, i);
         if (!result.error.empty()) {
             return result;
         }
     }
 
     settings.startPart = startPartFromSwitches(switchText);
-    if (startPartOption) {
+    if (parsing.startPart) {
         // --start-part P is the switch /(P-1); with both, the later part wins as among switches.
-        settings.startPart = std::max(settings.startPart, *startPartOption);
+        settings.startPart = std::max(settings.startPart, *parsing.startPart);
     }
     settings.showHidden = hiddenSwitchPresent(switchText);
 
@@ -205,15 +297,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         settings.skipMissingParts = true;
     }
     if (settings.headless && result.framesPerSecond == 0) {
-        result.framesPerSecond = 60;
+        result.framesPerSecond = kHeadlessFramesPerSecond;
     }
     // Sizes given on the command line open a window unless full screen was asked for.
-    settings.video.windowed = windowed.value_or(result.resolutionGiven);
+    settings.video.windowed = parsing.windowed.value_or(result.resolutionGiven);
     settings.useSetupDialog = !result.resolutionGiven && !settings.headless;
     return result;
 }
 
 std::string usageText() {
+    // Each option's line: its name and value in one column, its help text from column 27 on.
+    constexpr std::size_t kHelpColumn = 26;
+    std::string options;
+    for (const Option& option : optionTable()) {
+        std::string line = std::string("  ") + option.name;
+        if (option.takes != Takes::kNothing) {
+            line += std::string(" ") + option.valueName;
+        }
+        line.resize(std::max(kHelpColumn, line.size() + 2), ' ');
+        options += line + option.help + "\n";
+    }
     return std::string(kUsageLine) + R"(
 
 Plays the Veldrin show. Without --resolution a setup dialog asks for the screen size.
@@ -223,24 +326,8 @@ Classic switches:
   /qvimbek                show the hidden screen first
 
 Options:
-  --resolution WxH        320x240, 400x300, 512x384, 640x480 or 800x600; skips the dialog
-  --windowed              in a window (the default with --resolution)
-  --fullscreen            full screen
-  --start-part P          start at part P (1 to 5)
-  --data FILE             the data file (default: veldrin.dat here, any case, else the built one)
-  --no-music              no music
-  --headless              no window and no sound; virtual clock
-  --fps N                 virtual clock at N frames per second (headless default: 60)
-  --duration MS           end the show at the first frame after MS milliseconds
-  --capture DIR           headless; every frame as DIR/frame-NNNNNN.png, the music as DIR/audio.wav
-  --capture-video FILE    headless; frames and music into a video file through ffmpeg
-  --frame-log FILE        one line per presented frame: its number and the CRC-32 of the frame
-  --bench                 headless timedemo of every part; prints a table
-  --bench-json FILE       the benchmark's figures as JSON too
-  --pixel-format NAME     screen format: argb8888 (default), abgr8888, rgb24, bgr24, rgb565, bgr565, argb1555
-  --no-vsync              do not wait for the display's refresh
-  --help, --version
-
+)" + options +
+           R"(
 Keys: Escape or closing the window ends the show; Alt+Enter toggles full screen.
 Exit codes: 0 at the end or on Escape, 255 on an error, 2 for a wrong command line.
 )";

@@ -38,11 +38,4 @@ std::string usageText();
 inline constexpr const char* kUsageLine =
     "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] [OPTION]...";
 
-// The frame sizes the show supports.
-struct FrameSize {
-    int width;
-    int height;
-};
-inline constexpr FrameSize kFrameSizes[] = {{320, 240}, {400, 300}, {512, 384}, {640, 480}, {800, 600}};
-
 }  // namespace veldrin

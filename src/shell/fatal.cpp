@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "shell/show_exit.h"
 
@@ -21,9 +22,15 @@ std::string& lastMessage() {
 
 }  // namespace
 
-void setFatalReporter(FatalReporter newReporter) { reporter() = std::move(newReporter); }
+FatalReporterScope::FatalReporterScope(FatalReporter newReporter) : previous_(std::move(reporter())) {
+    reporter() = std::move(newReporter);
+}
+
+FatalReporterScope::~FatalReporterScope() { reporter() = std::move(previous_); }
 
 const std::string& lastFatalMessage() { return lastMessage(); }
+
+void clearLastFatalMessage() { lastMessage().clear(); }
 
 void fatal(const char* format, ...) {
     char text[kFatalMessageMax + 1];

@@ -16,9 +16,24 @@ inline constexpr int kFatalMessageMax = 511;
 
 // Who shows fatal messages besides standard error; the display installs its message box here.
 using FatalReporter = std::function<void(const std::string& message)>;
-void setFatalReporter(FatalReporter reporter);
+
+// Installs a reporter for as long as the scope lives, then puts back the one it replaced. A
+// reporter nearly always captures something shorter-lived than the process (a display, a
+// test's local), so no reporter may stay installed after what it captured has gone.
+class FatalReporterScope {
+public:
+    explicit FatalReporterScope(FatalReporter reporter);
+    ~FatalReporterScope();
+    FatalReporterScope(const FatalReporterScope&) = delete;
+    FatalReporterScope& operator=(const FatalReporterScope&) = delete;
+
+private:
+    FatalReporter previous_;
+};
 
 // The last message fatal() formatted, for tests and for the benchmark's report.
 const std::string& lastFatalMessage();
+// Forgets the last message, so that a new run does not report an earlier run's error.
+void clearLastFatalMessage();
 
 }  // namespace veldrin

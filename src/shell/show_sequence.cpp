@@ -18,13 +18,16 @@ ShowRun::ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServi
       clock_(presenter_, surface_) {}
 
 int ShowRun::run() {
+    clearLastFatalMessage();
+    int exitCode = 0;
     try {
         startUp();
         runParts();
-        return 0;
     } catch (const ShowExit& exit) {
-        return exit.exitCode;
+        exitCode = exit.exitCode;
     }
+    messageBoxReporter_.reset();
+    return exitCode;
 }
 
 void ShowRun::startUp() {
@@ -56,7 +59,7 @@ void ShowRun::startUp() {
     if (!display_.open(config, error)) {
         fatal("Video set-up failed: %s", error.c_str());
     }
-    setFatalReporter([this](const std::string& message) { display_.showMessageBox("ERROR", message); });
+    messageBoxReporter_.emplace([this](const std::string& message) { display_.showMessageBox("ERROR", message); });
     if (!presenter_.selectConverter()) {
         fatal("Video set-up failed: the screen format %s has no pixel converter",
               std::string(platform::pixelFormatInfo(settings_.pixelFormat).name).c_str());

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "shell/fatal.h"
+#include "shell/frame_sizes.h"
 #include "shell/show_context.h"
 
 namespace veldrin {
@@ -44,8 +47,8 @@ using PartTable = std::array<PartEntry, kPartCount>;
 
 // The setup dialog's outcome.
 struct VideoChoice {
-    int width = 640;
-    int height = 480;
+    int width = kDefaultFrameSize.width;
+    int height = kDefaultFrameSize.height;
     bool windowed = false;
 };
 
@@ -86,7 +89,8 @@ public:
     ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServices& services, platform::Display& display,
             platform::TickSource& ticks);
 
-    // Runs the show to its end; returns the process exit code.
+    // Runs the show to its end; returns the process exit code. Fatal errors during the run are
+    // also shown in the display's message box, and only during the run.
     int run();
 
     FramePresenter& presenter() { return presenter_; }
@@ -111,6 +115,9 @@ private:
     Arena arena_;
     std::unique_ptr<DataStream> archive_;
     bool musicEnabled_ = false;
+    // The display's message box as the fatal reporter, from the moment the display is open
+    // until the run ends (or, at the latest, until this object goes).
+    std::optional<FatalReporterScope> messageBoxReporter_;
 };
 
 }  // namespace veldrin

@@ -120,7 +120,7 @@ TEST_F(ArenaTest, CountedWordsAreCopiedFromTheStream) {
 
 TEST(Fatal, FormatsTheMessageAndEndsWithExitCode255) {
     std::string reported;
-    setFatalReporter([&](const std::string& message) { reported = message; });
+    const FatalReporterScope reporter([&](const std::string& message) { reported = message; });
     try {
         fatal("File %s not found", "x.bin");
         FAIL();
@@ -132,7 +132,17 @@ TEST(Fatal, FormatsTheMessageAndEndsWithExitCode255) {
     std::string longName(2000, 'n');
     EXPECT_THROW(fatal("%s", longName.c_str()), ShowExit);
     EXPECT_EQ(reported.size(), static_cast<std::size_t>(kFatalMessageMax));
-    setFatalReporter(nullptr);
+}
+
+TEST(Fatal, AReporterScopePutsBackTheReporterItReplaced) {
+    std::vector<std::string> reports;
+    const FatalReporterScope outer([&](const std::string& message) { reports.push_back("outer " + message); });
+    {
+        const FatalReporterScope inner([&](const std::string& message) { reports.push_back("inner " + message); });
+        EXPECT_THROW(fatal("a"), ShowExit);
+    }
+    EXPECT_THROW(fatal("b"), ShowExit);
+    EXPECT_EQ(reports, (std::vector<std::string>{"inner a", "outer b"}));
 }
 
 }  // namespace

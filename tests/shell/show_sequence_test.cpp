@@ -21,6 +21,15 @@ public:
     void skip(std::int32_t) override {}
 };
 
+// A headless display that keeps the message boxes it was asked to show.
+class MessageBoxDisplay : public platform::HeadlessDisplay {
+public:
+    void showMessageBox(const std::string& caption, const std::string& text) override {
+        messageBoxes.push_back(caption + ": " + text);
+    }
+    std::vector<std::string> messageBoxes;
+};
+
 class ShowSequenceTest : public ::testing::Test {
 protected:
     ShowSequenceTest() : ticks(50, 1000) {
@@ -73,7 +82,7 @@ protected:
     ShowSettings settings;
     PartTable parts;
     ShowServices services;
-    platform::HeadlessDisplay display;
+    MessageBoxDisplay display;
     platform::VirtualTickSource ticks;
     std::vector<std::string> calls;
     long framesShown = 0;
@@ -134,6 +143,26 @@ TEST_F(ShowSequenceTest, FatalErrorsAndTheDialogsDieEndWith255) {
     EXPECT_EQ(run(), 255);
     EXPECT_EQ(calls, std::vector<std::string>{"dialog"});  // nothing opened, nothing shown
     EXPECT_EQ(framesShown, 0);
+}
+
+TEST_F(ShowSequenceTest, TheMessageBoxReportsFatalErrorsOnlyWhileItsRunLasts) {
+    const std::vector<PartStep> workingLoaders = parts[0].loaders;
+    parts[0].loaders = {[](ShowContext&) { fatal("File %s not found", "scene.bin"); }};
+    // On the heap, so that a reporter left behind by the run is a use-after-free the address
+    // sanitizer sees, not a read of stack memory that happens to be intact.
+    auto show = std::make_unique<ShowRun>(settings, parts, services, display, ticks);
+    EXPECT_EQ(show->run(), 255);
+    EXPECT_EQ(display.messageBoxes, std::vector<std::string>{"ERROR: File scene.bin not found"});
+    show.reset();
+
+    EXPECT_THROW(fatal("after the run"), ShowExit);
+    EXPECT_EQ(lastFatalMessage(), "after the run");
+    EXPECT_EQ(display.messageBoxes.size(), 1u);  // nothing called into the gone run
+
+    // A new run starts without the last run's message.
+    parts[0].loaders = workingLoaders;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(lastFatalMessage(), "");
 }
 
 TEST_F(ShowSequenceTest, TheDialogsChoiceSizesTheFrame) {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "pictures/dialog_picture.h"
 #include "platform/dialog_window.h"
-#include "shell/bitmap_font.h"
+#include "setup/bitmap_font.h"
+#include "shell/frame_sizes.h"
 #include "shell/show_sequence.h"
 
-namespace veldrin {
+namespace veldrin::setup {
 
 // The dialog's template is laid out in dialog units; with the dialog font's base units (6 by
 // 13 pixels) one unit is 6/4 pixel across and 13/8 pixel down, rounded to the nearest pixel.
@@ -35,12 +37,13 @@ constexpr DialogRect dialogUnitRect(int x, int y, int width, int height) {
             dialogUnitsToPixelsY(height)};
 }
 
-// The dialog: 341 x 276 units, the picture at its top left.
+// The dialog: 341 x 276 units, the picture at its top left. Where there is no picture, the
+// picture area shows the picture's grey fill.
 inline constexpr int kSetupDialogWidth = dialogUnitsToPixelsX(341);
 inline constexpr int kSetupDialogHeight = dialogUnitsToPixelsY(276);
-inline constexpr int kSetupPictureWidth = 512;
-inline constexpr int kSetupPictureHeight = 384;
-inline constexpr std::uint8_t kSetupPictureFill = 0x3F;  // what the picture area shows where no picture is
+inline constexpr int kSetupPictureWidth = kDialogPictureWidth;
+inline constexpr int kSetupPictureHeight = kDialogPictureHeight;
+inline constexpr std::uint8_t kSetupPictureFill = kDialogPictureFill;
 
 inline constexpr DialogRect kDemoButtonRect = dialogUnitRect(103, 257, 50, 14);
 inline constexpr DialogRect kDieButtonRect = dialogUnitRect(187, 257, 50, 14);
@@ -48,19 +51,9 @@ inline constexpr DialogRect kResolutionComboRect = dialogUnitRect(106, 241, 66, 
 inline constexpr DialogRect kWindowedBoxRect = dialogUnitRect(181, 243, 49, 10);
 inline constexpr DialogRect kResolutionLabelRect = dialogUnitRect(67, 243, 34, 8);
 
-struct ResolutionEntry {
-    const char* text;
-    int width;
-    int height;
-};
-
-// The resolution list, in its order.
-inline constexpr ResolutionEntry kResolutionEntries[] = {
-    {"320x240", 320, 240}, {"400x300", 400, 300}, {"512x384", 512, 384},
-    {"640x480", 640, 480}, {"800x600", 800, 600},
-};
-inline constexpr int kResolutionCount = 5;
-inline constexpr int kDefaultResolution = 3;  // "640x480"
+// The resolution list is the table of frame sizes, in its order, starting on its default.
+inline constexpr int kResolutionCount = kFrameSizeCount;
+inline constexpr int kDefaultResolution = kDefaultFrameSizeIndex;
 
 // The controls that take the keyboard, in the template's order, which is the Tab order.
 enum class DialogControl : std::uint8_t { kDemo, kDie, kResolution, kWindowed };
@@ -129,4 +122,4 @@ enum class SetupDialogResult : std::uint8_t {
 SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
                                  VideoChoice& choice, std::string& error);
 
-}  // namespace veldrin
+}  // namespace veldrin::setup

@@ -1,10 +1,10 @@
 // The setup dialog: controls, keyboard and mouse, drawing, and its run in a window.
-#include "shell/setup_dialog.h"
+#include "setup/setup_dialog.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace veldrin {
+namespace veldrin::setup {
 namespace {
 
 using platform::DialogEvent;
@@ -78,8 +78,8 @@ DialogRect windowedCheckRect() {
 SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory) : picture_(std::move(pictureMemory)) {}
 
 VideoChoice SetupDialog::choice() const {
-    const ResolutionEntry& entry = kResolutionEntries[selection_];
-    return VideoChoice{entry.width, entry.height, windowed_};
+    const FrameSize& size = kFrameSizes[selection_];
+    return VideoChoice{size.width, size.height, windowed_};
 }
 
 DialogRect SetupDialog::comboFieldRect() {
@@ -319,7 +319,7 @@ void SetupDialog::drawCombo(RgbCanvas& canvas) const {
         canvas.fillRect(textArea.x, textArea.y, textArea.width, textArea.height, kHighlight);
     }
     drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height),
-             kResolutionEntries[selection_].text, kText);
+             frameSizeName(kFrameSizes[selection_]), kText);
     if (focused) {
         focusRect(canvas, textArea);
     }
@@ -335,7 +335,7 @@ void SetupDialog::drawList(RgbCanvas& canvas) const {
         if (lit) {
             canvas.fillRect(entry.x, entry.y, entry.width, entry.height, kHighlight);
         }
-        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height), kResolutionEntries[i].text,
+        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height), frameSizeName(kFrameSizes[i]),
                  lit ? kText : kTextDim);
     }
 }
@@ -388,4 +388,4 @@ SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std
     return SetupDialogResult::kDie;
 }
 
-}  // namespace veldrin
+}  // namespace veldrin::setup

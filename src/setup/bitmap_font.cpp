@@ -1,9 +1,9 @@
 // The bitmap font: glyphs drawn by hand on a 9-row grid.
-#include "shell/bitmap_font.h"
+#include "setup/bitmap_font.h"
 
 #include <algorithm>
 
-namespace veldrin {
+namespace veldrin::setup {
 namespace {
 
 // Printable ASCII from ' ' (32) to '~' (126), in order.
@@ -171,4 +171,4 @@ int drawText(RgbCanvas& canvas, int x, int top, std::string_view text, Rgb colou
     return x - kLetterGap;
 }
 
-}  // namespace veldrin
+}  // namespace veldrin::setup

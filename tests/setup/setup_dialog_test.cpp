@@ -1,5 +1,5 @@
 // The setup dialog without a display: choices to outcomes, its picture area, and its run loop.
-#include "shell/setup_dialog.h"
+#include "setup/setup_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace veldrin {
+namespace veldrin::setup {
 namespace {
 
 using platform::DialogEvent;
@@ -116,7 +116,7 @@ TEST(SetupDialog, ChoicesLeadToTheirOutcomes) {
 
 TEST(SetupDialog, StartsWith640x480SelectedWindowedUntickedAndDemoFocused) {
     const SetupDialog dialog({});
-    EXPECT_STREQ(kResolutionEntries[dialog.selection()].text, "640x480");
+    EXPECT_EQ(frameSizeName(kFrameSizes[dialog.selection()]), "640x480");
     EXPECT_FALSE(dialog.windowedTicked());
     EXPECT_EQ(dialog.focus(), DialogControl::kDemo);
     EXPECT_FALSE(dialog.listOpen());
@@ -270,4 +270,4 @@ TEST(RunSetupDialog, AWindowThatCannotOpenIsReported) {
 }
 
 }  // namespace
-}  // namespace veldrin
+}  // namespace veldrin::setup

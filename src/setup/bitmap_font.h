@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veldrin {
+namespace veldrin::setup {
 
 struct Rgb {
     std::uint8_t red = 0;
@@ -64,4 +64,4 @@ int textWidth(std::string_view text);
 // Draws a line of text whose glyph cells start at row top; returns the x after the last glyph.
 int drawText(RgbCanvas& canvas, int x, int top, std::string_view text, Rgb colour);
 
-}  // namespace veldrin
+}  // namespace veldrin::setup
