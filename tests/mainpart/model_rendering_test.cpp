@@ -279,7 +279,7 @@ TEST_F(ModelRenderingTest, NearStageSplitsOneBehindIntoTwoAndTwoBehindIntoOne) {
     }
 }
 
-TEST_F(ModelRenderingTest, ScreenStagesCutAtEachEdgeWithPerspectiveCorrectTexture) {
+TEST_F(ModelRenderingTest, ScreenStagesCutAtEachEdge) {
     struct Case {
         ClipBoundary boundary;
         float x[3];
@@ -320,8 +320,7 @@ TEST_F(ModelRenderingTest, ScreenStagesCutAtEachEdgeWithPerspectiveCorrectTextur
                     const float value = horizontal ? v.screenX : v.screenY;
                     EXPECT_NEAR(value, edge, std::fabs(edge) * 1e-6f + 1e-5f);
                     EXPECT_EQ(v.camZ, 1.0f / v.invDepth);
-                    // Texture coordinates over depth are linear on the screen: u / camZ between 0 at the
-                    // first corner's end and the others'.
+                    // Depth is interpolated in 1 / z, between the corners' 1, 1/2 and 1/4.
                     EXPECT_GT(v.invDepth, 0.24f);
                     EXPECT_LT(v.invDepth, 1.01f);
                     EXPECT_EQ(v.screenCol, static_cast<std::int32_t>(v.screenX / kFixed));
@@ -593,6 +592,38 @@ TEST_F(ModelRenderingTest, RenderListsPaintsBackToFront) {
     EXPECT_EQ(target[20 * kWidth + 20], 0x00FF0000u);
     EXPECT_EQ(target[40 * kWidth + 9], 0x00A0B0C0u);
     EXPECT_EQ(target[60 - 1], kMarker);
+}
+
+TEST_F(ModelRenderingTest, AMeshCoveringTheScreenLeavesNoPixelUnwritten) {
+    // A tilted grid in front of the eye that runs through the near plane above the frame and past every
+    // edge: cut by all five stages, its pieces must still meet without gaps and reach the frame's borders.
+    constexpr int kCells = 12;
+    FillVertex* grid[kCells + 1][kCells + 1];
+    for (int row = 0; row <= kCells; ++row) {
+        for (int column = 0; column <= kCells; ++column) {
+            const float x = -3.0f + 6.0f * static_cast<float>(column) / kCells;
+            const float y = -3.0f + 6.0f * static_cast<float>(row) / kCells;
+            grid[row][column] = &vertex(x + 0.01f * y, y, 1.0f + 0.5f * y + 0.05f * x);
+        }
+    }
+    for (int row = 0; row < kCells; ++row) {
+        for (int column = 0; column < kCells; ++column) {
+            FillVertex& a = *grid[row][column];
+            FillVertex& b = *grid[row][column + 1];
+            FillVertex& c = *grid[row + 1][column];
+            FillVertex& d = *grid[row + 1][column + 1];
+            queue(triangle(a, b, d));
+            queue(triangle(a, d, c));
+        }
+    }
+    std::vector<std::uint32_t> target(kWidth * kHeight, kMarker);
+    renderLists(context, target.data(), kWidth);
+    EXPECT_GT(context.clipVertexCount, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_NE(target[y * kWidth + x], kMarker) << "pixel " << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(ModelRenderingTest, MoreThanTheDrawListHoldsAfterClippingDrawsNothing) {
