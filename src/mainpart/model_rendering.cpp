@@ -229,6 +229,25 @@ void appendKept(RenderContext& context, FillTriangle* triangle) {
     context.keptCount += 1;
 }
 
+// Whether a cut triangle lies within half a pixel of the clip edges, where the fillers' rows and columns
+// stay inside the clip rectangle. Valid data always does (every cut lands on an edge to within rounding),
+// but a cut between coordinates near the float range can cancel to a point far outside; such a triangle is
+// dropped rather than handed to the fillers, which do not clip.
+bool liesInFrame(const RenderContext& context, const FillTriangle& triangle) {
+    const float halfPixelX = 0.5f * static_cast<float>(kOne12_20);
+    const float halfPixelY = 0.5f;
+    for (const FillCorner* corner : triangle.corners) {
+        const FillVertex& vertex = *corner->vertex;
+        const bool inFrame =
+            vertex.screenX >= context.leftEdge - halfPixelX && vertex.screenX < context.rightEdge + halfPixelX &&
+            vertex.screenY >= context.topEdge - halfPixelY && vertex.screenY < context.bottomEdge + halfPixelY;
+        if (!inFrame) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::uint32_t keyBits(const DrawEntry& entry) {
     return std::bit_cast<std::uint32_t>(entry.sortKey);
 }
@@ -330,7 +349,9 @@ void clipStage(RenderContext& context, ClipBoundary boundary) {
 
 void finishClipping(RenderContext& context) {
     for (std::int32_t i = 0; i < context.clipInCount; ++i) {
-        appendKept(context, context.clipIn[i]);
+        if (liesInFrame(context, *context.clipIn[i])) {
+            appendKept(context, context.clipIn[i]);
+        }
     }
     std::swap(context.frameList, context.keptList);
     context.frameCount = context.keptCount;

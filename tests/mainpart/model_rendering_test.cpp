@@ -481,6 +481,21 @@ TEST_F(ModelRenderingTest, RandomClippedTrianglesStayInsideTheBoundsAndTheLists)
     }
 }
 
+TEST_F(ModelRenderingTest, ACutTriangleOutsideTheFrameIsNeverKept) {
+    // What a cut near the float range can leave behind; the fillers must never see it.
+    FillTriangle& inside = triangle(screenVertex(10, 10), screenVertex(30, 10), screenVertex(10, 30));
+    FillTriangle& farLeft = triangle(screenVertex(10, 10), screenVertex(30, 10), screenVertex(10, 30));
+    FillTriangle& notANumber = triangle(screenVertex(10, 10), screenVertex(30, 10), screenVertex(10, 30));
+    farLeft.corners[2]->vertex->screenX = -1e23f;
+    notANumber.corners[1]->vertex->screenY = std::numeric_limits<float>::quiet_NaN();
+    clipIn(inside);
+    clipIn(farLeft);
+    clipIn(notANumber);
+    finishClipping(context);
+    ASSERT_EQ(context.frameCount, 1);
+    EXPECT_EQ(context.frameList[0], &inside);
+}
+
 TEST_F(ModelRenderingTest, FullClipArraysDropWhatTheyCannotHold) {
     context.clipVertexCapacity = 3;  // room for the two new vertices of one cut triangle
     context.clipCapacity = 3;
