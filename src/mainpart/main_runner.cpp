@@ -16,7 +16,7 @@ constexpr std::int32_t kDissolveMsPerLevel = 5;
 constexpr std::int32_t kDissolveStartLevel = -256;
 
 class MainRunner {
-public:
+  public:
     MainRunner(ShowContext& context, MainRunnerInputs& inputs)
         : context_(context),
           inputs_(inputs),
@@ -40,7 +40,7 @@ public:
         hall();
     }
 
-private:
+  private:
     std::int32_t sceneTime() const { return context_.clock.sceneTime(); }
 
     void showOutput() {
@@ -150,7 +150,8 @@ private:
         renderScene(window.end, inputs_.imageB);
         do {
             advanceClock(clock_, 0);
-            effects_.maskDissolveFrame((sceneTime() - window.start) / kDissolveMsPerLevel + kDissolveStartLevel);
+            effects_.maskDissolveFrame((sceneTime() - window.start) / kDissolveMsPerLevel +
+                                       kDissolveStartLevel);
             showOutput();
         } while (sceneTime() <= window.end);
     }

@@ -24,7 +24,8 @@ struct TimeWindow {
 // The opening wipe lasts this long; then the clock jumps back by as much, so the hall starts near 0.
 inline constexpr std::int32_t kWipeMs = 7500;
 // The timeline of the hall, in ms of its scene time.
-inline constexpr TimeWindow kFlameWindow{9108, 19800};  // the flame moves; afterwards it keeps its last picture
+// The flame moves in this window; afterwards it keeps its last picture.
+inline constexpr TimeWindow kFlameWindow{9108, 19800};
 inline constexpr TimeWindow kFirstDissolveWindow{38280, 39780};
 inline constexpr TimeWindow kLensWindow{50425, 68442};  // the scene seen through the lens: 50425..68441
 inline constexpr TimeWindow kSecondDissolveWindow{102828, 104328};
@@ -48,12 +49,12 @@ void advanceClock(MainClock& mainClock, std::int32_t shift);
 // its window to the ordinary frame: a transition is skipped, the lens window draws the scene straight into
 // the output image, the wipe shows the opening picture, the flame keeps its page and the burst is not drawn.
 struct MainEffects {
-    std::function<void(std::int32_t time)> drawFlame;               // into the dynamic texture page
-    std::function<void(std::int32_t time)> rippleWipeFrame;         // imageA (picture), imageB (scene) -> output
-    std::function<void()> lensComposite;                            // imageA seen through the lens -> output
-    std::function<void(std::int32_t level)> maskDissolveFrame;      // imageA to imageB through the mask -> output
-    std::function<void(std::int32_t elapsed)> waveDissolveFrame;    // imageA to imageB, waved -> output
-    std::function<void(std::uint32_t* target)> drawBurst;           // the armed burst's particles
+    std::function<void(std::int32_t time)> drawFlame;           // into the dynamic texture page
+    std::function<void(std::int32_t time)> rippleWipeFrame;     // imageA (picture), imageB (scene) -> output
+    std::function<void()> lensComposite;                        // imageA seen through the lens -> output
+    std::function<void(std::int32_t level)> maskDissolveFrame;  // imageA to imageB through the mask -> output
+    std::function<void(std::int32_t elapsed)> waveDissolveFrame;  // imageA to imageB, waved -> output
+    std::function<void(std::uint32_t* target)> drawBurst;         // the armed burst's particles
 };
 
 // What the runner draws with; the loader builds all of it in the arena. Every image is width x height

@@ -101,8 +101,8 @@ void finishScreenPosition(FillVertex& vertex) {
 }
 
 // On the near plane: everything linear in t, then projected afresh.
-void makeNearVertex(const RenderContext& context, const FillCorner& outside, const FillCorner& inside, float t,
-                    FillCorner& corner) {
+void makeNearVertex(const RenderContext& context, const FillCorner& outside, const FillCorner& inside,
+                    float t, FillCorner& corner) {
     const FillVertex& a = *outside.vertex;
     const FillVertex& b = *inside.vertex;
     FillVertex& vertex = *corner.vertex;
@@ -152,7 +152,8 @@ FillCorner& newCorner(RenderContext& context) {
 void emitTriangle(RenderContext& context, const FillTriangle& source, FillCorner* a, FillCorner* b,
                   FillCorner* c) {
     FillTriangle& triangle = context.clipTriangles[context.clipTriangleCount++];
-    triangle = FillTriangle{{a, b, c}, source.texture, source.type, source.flags, source.bumpMap, source.depthBias};
+    triangle =
+        FillTriangle{{a, b, c}, source.texture, source.type, source.flags, source.bumpMap, source.depthBias};
     context.clipOut[context.clipOutCount++] = &triangle;
 }
 
@@ -238,9 +239,10 @@ bool liesInFrame(const RenderContext& context, const FillTriangle& triangle) {
     const float halfPixelY = 0.5f;
     for (const FillCorner* corner : triangle.corners) {
         const FillVertex& vertex = *corner->vertex;
-        const bool inFrame =
-            vertex.screenX >= context.leftEdge - halfPixelX && vertex.screenX < context.rightEdge + halfPixelX &&
-            vertex.screenY >= context.topEdge - halfPixelY && vertex.screenY < context.bottomEdge + halfPixelY;
+        const bool inFrame = vertex.screenX >= context.leftEdge - halfPixelX &&
+                             vertex.screenX < context.rightEdge + halfPixelX &&
+                             vertex.screenY >= context.topEdge - halfPixelY &&
+                             vertex.screenY < context.bottomEdge + halfPixelY;
         if (!inFrame) {
             return false;
         }
@@ -316,7 +318,8 @@ void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& m
     context.frameCount += count;
 }
 
-void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView, const MeshNode& mesh) {
+void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView,
+              const MeshNode& mesh) {
     buildObjectView(cameraView, mesh, objectView);
     queueMesh(context, objectView, mesh);
 }
@@ -377,7 +380,8 @@ void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t row
     DrawList& drawList = *context.drawList;
     drawList.count = 0;
     // Too many triangles for the sort: the frame keeps what the target holds.
-    if (drawList.count + context.frameCount > drawList.capacity || context.frameCount > context.frameCapacity) {
+    if (drawList.count + context.frameCount > drawList.capacity ||
+        context.frameCount > context.frameCapacity) {
         return;
     }
     for (std::int32_t i = 0; i < context.frameCount; ++i) {

@@ -33,7 +33,8 @@ void buildObjectView(const ViewRecord& cameraView, const MeshNode& mesh, ViewRec
 void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh);
 
 // A visible mesh's draw routine: its object view, then its triangles queued.
-void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView, const MeshNode& mesh);
+void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView,
+              const MeshNode& mesh);
 
 // The clipper's steps. classifyFrameList drops triangles wholly outside one boundary, keeps those wholly
 // inside and passes the rest to clipIn; clipStage clips clipIn against one boundary into clipOut and then

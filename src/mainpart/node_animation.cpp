@@ -65,7 +65,8 @@ float evalScalar(TrackRef& track, std::uint32_t time) {
 // cannot hold it (it is sized for every mesh of the model, so only a mesh from elsewhere can miss).
 bool evalPerVertexTrack(DeltaTrack& track, const MeshNode& mesh, std::uint32_t time,
                         const TrackScratch& scratch) {
-    const std::uint32_t components = kVectorComponents * static_cast<std::uint32_t>(std::max(mesh.vertexCount, 0));
+    const std::uint32_t components =
+        kVectorComponents * static_cast<std::uint32_t>(std::max(mesh.vertexCount, 0));
     if (components > scratch.count) {
         return false;
     }
@@ -142,7 +143,8 @@ void animateMesh(MeshNode& mesh, std::int32_t sceneTime, const TrackScratch& scr
         float position[kVectorComponents];
         tracks::evalDeltaTrack(kVectorComponents, *mesh.positionDeltaTrack, time, position);
         mesh.position = tracks::vec3From(position);
-        if ((mesh.flags & kMeshVertexTrack) != 0 && evalPerVertexTrack(*mesh.vertexTrack, mesh, time, scratch)) {
+        if ((mesh.flags & kMeshVertexTrack) != 0 &&
+            evalPerVertexTrack(*mesh.vertexTrack, mesh, time, scratch)) {
             for (std::int32_t i = 0; i < mesh.vertexCount; ++i) {
                 FillVertex& vertex = mesh.vertices[i];
                 vertex.objX = scratch.values[3 * i];
@@ -210,8 +212,8 @@ void buildView(const CameraNode& camera, ViewRecord& view) {
     view.translation = eye;
     view.rotation[0] = Vec3{rows[0][0], rows[0][1], rows[0][2]};
     view.rotation[1] = Vec3{rows[1][0], rows[1][1], rows[1][2]};
-    view.rotation[2] = Vec3{static_cast<float>(forward[0]), static_cast<float>(forward[1]),
-                            static_cast<float>(forward[2])};
+    view.rotation[2] =
+        Vec3{static_cast<float>(forward[0]), static_cast<float>(forward[1]), static_cast<float>(forward[2])};
 }
 
 void updateGlobalLight(GlobalLight& light, std::int32_t sceneTime) {
@@ -233,7 +235,8 @@ void drawPass(ModelNode* first, std::int32_t sceneTime, const DrawPassTargets& t
             return;
         }
         if (node.kind == ModelNodeKind::kMesh) {
-            drawMesh(*targets.context, *targets.cameraView, *targets.objectView, static_cast<MeshNode&>(node));
+            drawMesh(*targets.context, *targets.cameraView, *targets.objectView,
+                     static_cast<MeshNode&>(node));
         } else if (node.kind == ModelNodeKind::kEmitter) {
             triggerBurst(static_cast<EmitterNode&>(node), *targets.cameraView, *targets.burst, sceneTime);
         }

@@ -37,11 +37,12 @@ struct Call {
 
 // Counts presented frames and may stall the clock once, like a slow machine.
 class StallObserver : public FrameObserver {
-public:
+  public:
     StallObserver(PartClock& clock, platform::VirtualTickSource& ticks) : clock_(clock), ticks_(ticks) {}
     void framePresented(const FrameSurface&, double) override {
         frames += 1;
-        if (!stalled && stallFrom >= 0 && clock_.sceneTime() >= stallFrom && clock_.sceneTime() < stallFrom + 500) {
+        if (!stalled && stallFrom >= 0 && clock_.sceneTime() >= stallFrom &&
+            clock_.sceneTime() < stallFrom + 500) {
             ticks_.sleep(stallMs);
             stalled = true;
         }
@@ -51,14 +52,14 @@ public:
     std::uint32_t stallMs = 0;
     bool stalled = false;
 
-private:
+  private:
     PartClock& clock_;
     platform::VirtualTickSource& ticks_;
 };
 
 // A headless show around a hall of one camera, its target, one two-sided triangle and an emitter.
 class MainRunnerTest : public ::testing::Test {
-protected:
+  protected:
     MainRunnerTest()
         : ticks(kFramesPerSecond, 1000),
           presenter(display, ticks),
@@ -101,7 +102,8 @@ protected:
         mesh.positionTrack = constant({0, 0, 0});
         std::vector<std::uint8_t>& rotation =
             trackBytes.emplace_back(formats::constantRotationTrack(formats::kStoredIdentity));
-        mesh.rotationTrack = &refs.emplace_back(TrackRef{rotation.data(), 0, static_cast<std::uint32_t>(rotation.size())});
+        mesh.rotationTrack =
+            &refs.emplace_back(TrackRef{rotation.data(), 0, static_cast<std::uint32_t>(rotation.size())});
         const Vec3 positions[3] = {{-3, 0, -2}, {3, 0, -2}, {0, 0, 3}};
         for (int i = 0; i < 3; ++i) {
             vertices[i].objX = positions[i].x;
@@ -131,7 +133,8 @@ protected:
         model.pools[static_cast<int>(ModelNodeKind::kMesh)] = NodePool{&mesh, sizeof(MeshNode), 1, 1};
         model.pools[static_cast<int>(ModelNodeKind::kCamera)] = NodePool{&camera, sizeof(CameraNode), 1, 1};
         model.pools[static_cast<int>(ModelNodeKind::kTarget)] = NodePool{&target, sizeof(TargetNode), 1, 1};
-        model.pools[static_cast<int>(ModelNodeKind::kEmitter)] = NodePool{&emitter, sizeof(EmitterNode), 1, 1};
+        model.pools[static_cast<int>(ModelNodeKind::kEmitter)] =
+            NodePool{&emitter, sizeof(EmitterNode), 1, 1};
         model.light = &light;
         model.root = &camera;
     }
@@ -168,7 +171,10 @@ protected:
         e.maskDissolveFrame = [this](std::int32_t level) { dissolve.push_back({level, clock.sceneTime()}); };
         e.waveDissolveFrame = [this](std::int32_t elapsed) { wave.push_back({elapsed, clock.sceneTime()}); };
         e.drawBurst = [this](std::uint32_t* target) {
-            burst.push_back({target == outputImage.data() ? 0 : target == imageA.data() ? 1 : 2, clock.sceneTime()});
+            burst.push_back({target == outputImage.data() ? 0
+                             : target == imageA.data()    ? 1
+                                                          : 2,
+                             clock.sceneTime()});
         };
     }
 
@@ -221,13 +227,20 @@ TEST(MainTimeline, WindowBounds) {
         bool inside;
     };
     const Case cases[] = {
-        {kFlameWindow, 9107, false},          {kFlameWindow, 9108, true},
-        {kFlameWindow, 19799, true},          {kFlameWindow, 19800, false},
-        {kFirstDissolveWindow, 38280, true},  {kFirstDissolveWindow, 39779, true},
-        {kFirstDissolveWindow, 39780, false}, {kLensWindow, 50424, false},
-        {kLensWindow, 50425, true},           {kLensWindow, 68441, true},
-        {kLensWindow, 68442, false},          {kSecondDissolveWindow, 102828, true},
-        {kSecondDissolveWindow, 104328, false}, {kWaveWindow, 202554, true},
+        {kFlameWindow, 9107, false},
+        {kFlameWindow, 9108, true},
+        {kFlameWindow, 19799, true},
+        {kFlameWindow, 19800, false},
+        {kFirstDissolveWindow, 38280, true},
+        {kFirstDissolveWindow, 39779, true},
+        {kFirstDissolveWindow, 39780, false},
+        {kLensWindow, 50424, false},
+        {kLensWindow, 50425, true},
+        {kLensWindow, 68441, true},
+        {kLensWindow, 68442, false},
+        {kSecondDissolveWindow, 102828, true},
+        {kSecondDissolveWindow, 104328, false},
+        {kWaveWindow, 202554, true},
         {kWaveWindow, 204554, false},
     };
     for (const Case& c : cases) {
@@ -262,7 +275,8 @@ TEST_F(MainRunnerTest, EveryWindowRunsItsEffectAtItsTimes) {
     EXPECT_EQ(wipe.front().value, 0);
     EXPECT_GE(wipe.back().value, kWipeMs);
     EXPECT_LT(wipe[wipe.size() - 2].value, kWipeMs);
-    EXPECT_TRUE(std::is_sorted(wipe.begin(), wipe.end(), [](const Call& a, const Call& b) { return a.value < b.value; }));
+    EXPECT_TRUE(std::is_sorted(wipe.begin(), wipe.end(),
+                               [](const Call& a, const Call& b) { return a.value < b.value; }));
 
     // The flame: once for time 0 in the preparation, then every hall frame inside its window.
     ASSERT_GT(flame.size(), 2u);
@@ -272,7 +286,8 @@ TEST_F(MainRunnerTest, EveryWindowRunsItsEffectAtItsTimes) {
     }
     EXPECT_NEAR(static_cast<double>(flame.size() - 1), (19800.0 - 9108.0) / kFrameMs, 2.0);
 
-    // Two mask dissolves: levels from about -256 up to the first past each window's end (44 or a little more).
+    // Two mask dissolves: levels from about -256 up to the first past each window's end (44 or a little
+    // more).
     std::vector<Call> first;
     std::vector<Call> second;
     for (const Call& c : dissolve) {

@@ -1,4 +1,7 @@
-// Model rendering: queueing, the clipper stage by stage, culling, the depth sort and drawing through the list.
+// Model rendering: queueing, the clipper stage by stage, culling, the depth sort and drawing through the
+// list.
+#include "mainpart/model_rendering.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +15,6 @@
 #include <vector>
 
 #include "fillers/project_vertices.h"
-#include "mainpart/model_rendering.h"
 #include "mainpart/render_context.h"
 
 namespace veldrin::mainpart {
@@ -28,7 +30,7 @@ constexpr std::uint32_t kMarker = 0x00123456;
 // A render context at 64 x 48 with vertices, corners and triangles of the test's own, projected through an
 // identity view: a vertex at view position (x, y, z) lands at ((x / z + 1) x 32, (y / z + 1) x 24).
 class ModelRenderingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         arenaReserve(arena, 4'000'000);
         tables = std::make_unique<ShadingTables>();
@@ -92,8 +94,9 @@ TEST_F(ModelRenderingTest, ClearListsEmptiesEveryList) {
     context.clipCornerCount = 8;
     context.clipTriangleCount = 9;
     clearLists(context);
-    for (std::int32_t count : {context.frameCount, context.keptCount, context.clipInCount, context.clipOutCount,
-                               context.clipVertexCount, context.clipCornerCount, context.clipTriangleCount}) {
+    for (std::int32_t count :
+         {context.frameCount, context.keptCount, context.clipInCount, context.clipOutCount,
+          context.clipVertexCount, context.clipCornerCount, context.clipTriangleCount}) {
         EXPECT_EQ(count, 0);
     }
 }
@@ -176,7 +179,8 @@ TEST_F(ModelRenderingTest, ClassificationDropsKeepsOrClipsByTheOutcodes) {
         {{kClipLeftFlag, 0, 0}, 2},
         {{kClipLeftFlag, kClipRightFlag, kClipTopFlag}, 2},
         {{kClipLeftFlag, kClipLeftFlag | kClipTopFlag, kClipLeftFlag}, 0},
-        {{kClipNearFlag, kClipNearFlag, kClipNearFlag}, 0},  // all behind: dropped here, not by the near stage
+        {{kClipNearFlag, kClipNearFlag, kClipNearFlag},
+         0},  // all behind: dropped here, not by the near stage
         {{kClipNearFlag | kClipLeftFlag, kClipNearFlag, kClipLeftFlag}, 2},
         {{kClipBottomFlag, kClipBottomFlag, kClipBottomFlag | kClipRightFlag}, 0},
     };
@@ -220,9 +224,9 @@ TEST_F(ModelRenderingTest, NearStageSplitsOneBehindIntoTwoAndTwoBehindIntoOne) {
     };
     // Every position of the odd vertex, so that the rotation of the corners is seen to keep the winding.
     const Case cases[] = {
-        {{1.0f, 2.0f, 3.0f}, 1},   {{-1.0f, 2.0f, 3.0f}, 2}, {{2.0f, -1.0f, 3.0f}, 2},
+        {{1.0f, 2.0f, 3.0f}, 1},   {{-1.0f, 2.0f, 3.0f}, 2},  {{2.0f, -1.0f, 3.0f}, 2},
         {{2.0f, 3.0f, 0.05f}, 2},  {{-1.0f, -2.0f, 3.0f}, 1}, {{-1.0f, 2.0f, -3.0f}, 1},
-        {{2.0f, -1.0f, -3.0f}, 1}, {{0.1f, 0.1f, 0.1f}, 1},  {{-1.0f, -1.0f, 0.0f}, 0},
+        {{2.0f, -1.0f, -3.0f}, 1}, {{0.1f, 0.1f, 0.1f}, 1},   {{-1.0f, -1.0f, 0.0f}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.z[0] << ", " << c.z[1] << ", " << c.z[2]);
@@ -333,7 +337,8 @@ TEST_F(ModelRenderingTest, ScreenStagesCutAtEachEdge) {
 }
 
 TEST_F(ModelRenderingTest, ScreenStageVertexFollowsItsDefinition) {
-    // One vertex left of the frame: the new vertex on the edge to the second corner, measured from the outside.
+    // One vertex left of the frame: the new vertex on the edge to the second corner, measured from the
+    // outside.
     FillVertex& a = screenVertex(-10.0f, 10.0f, 1.0f);
     FillVertex& b = screenVertex(30.0f, 12.0f, 2.0f);
     FillTriangle& t = triangle(a, b, screenVertex(20.0f, 30.0f, 4.0f));
@@ -369,7 +374,8 @@ TEST_F(ModelRenderingTest, ClipperRowContractAboveAndBelowZero) {
     for (const Case& c : cases) {
         clearLists(context);
         // A triangle cut by the left edge at the height c.y.
-        FillTriangle& t = triangle(screenVertex(-10.0f, c.y), screenVertex(30.0f, c.y), screenVertex(30.0f, 40.0f));
+        FillTriangle& t =
+            triangle(screenVertex(-10.0f, c.y), screenVertex(30.0f, c.y), screenVertex(30.0f, 40.0f));
         clipIn(t);
         clipStage(context, ClipBoundary::kLeft);
         ASSERT_EQ(context.clipInCount, 2);
@@ -410,8 +416,10 @@ TEST_F(ModelRenderingTest, NeighboursSharingACutEdgeGetTheSameNewVertex) {
     const FillCorner& abSecond = *context.clipIn[3]->corners[2];
     const FillCorner& acThird = *context.clipIn[4]->corners[1];
     auto expectSame = [](const FillCorner& p, const FillCorner& q) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(p.vertex->screenX), std::bit_cast<std::uint32_t>(q.vertex->screenX));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(p.vertex->screenY), std::bit_cast<std::uint32_t>(q.vertex->screenY));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(p.vertex->screenX),
+                  std::bit_cast<std::uint32_t>(q.vertex->screenX));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(p.vertex->screenY),
+                  std::bit_cast<std::uint32_t>(q.vertex->screenY));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(p.vertex->invDepth),
                   std::bit_cast<std::uint32_t>(q.vertex->invDepth));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(p.u), std::bit_cast<std::uint32_t>(q.u));
@@ -422,7 +430,8 @@ TEST_F(ModelRenderingTest, NeighboursSharingACutEdgeGetTheSameNewVertex) {
 
 TEST_F(ModelRenderingTest, ATriangleAcrossTheNearPlaneAndTheLeftEdgeBecomesUpToFour) {
     // One vertex behind the eye, one far to the left: the near stage makes two, the left stage cuts both.
-    FillTriangle& t = triangle(vertex(-3.0f, 0.0f, 1.0f), vertex(0.2f, 0.1f, 2.0f), vertex(0.0f, 0.0f, -1.0f));
+    FillTriangle& t =
+        triangle(vertex(-3.0f, 0.0f, 1.0f), vertex(0.2f, 0.1f, 2.0f), vertex(0.0f, 0.0f, -1.0f));
     queue(t);
     clipFrameList(context);
     EXPECT_GE(context.frameCount, 3);
@@ -525,7 +534,7 @@ TEST_F(ModelRenderingTest, SortPutsTheFarthestFirstAndClearsTheSignBits) {
 
 TEST_F(ModelRenderingTest, SortIgnoresTheLow16BitsAndKeepsQueueOrderThere) {
     DrawList& list = *context.drawList;
-    const float near = -std::bit_cast<float>(0x40000000u);  // 2.0
+    const float near = -std::bit_cast<float>(0x40000000u);     // 2.0
     const float farther = -std::bit_cast<float>(0x4000FFFFu);  // a little more, same top 16 bits
     FillTriangle a;
     FillTriangle b;
@@ -551,7 +560,8 @@ TEST_F(ModelRenderingTest, RandomSortMatchesAStableSortOnTheTop16Bits) {
     }
     list.count = 5000;
     std::stable_sort(reference.begin(), reference.end(), [](const DrawEntry& x, const DrawEntry& y) {
-        return (std::bit_cast<std::uint32_t>(x.sortKey) >> 16) > (std::bit_cast<std::uint32_t>(y.sortKey) >> 16);
+        return (std::bit_cast<std::uint32_t>(x.sortKey) >> 16) >
+               (std::bit_cast<std::uint32_t>(y.sortKey) >> 16);
     });
     sortDrawList(list);
     for (int i = 0; i < 5000; ++i) {
@@ -569,10 +579,10 @@ TEST_F(ModelRenderingTest, CullingKeepsClockwiseAndDegenerateAndTurnsTwoSided) {
         bool swapped;
     };
     const Case cases[] = {
-        {{10, 30, 10}, {10, 10, 30}, 0, true, false},               // clockwise with rows growing down
-        {{10, 10, 30}, {10, 30, 10}, 0, false, false},              // counter-clockwise
-        {{10, 20, 30}, {10, 20, 30}, 0, true, false},               // degenerate
-        {{10, 10, 30}, {10, 30, 10}, kTwoSidedFlag, true, true},    // turned round
+        {{10, 30, 10}, {10, 10, 30}, 0, true, false},             // clockwise with rows growing down
+        {{10, 10, 30}, {10, 30, 10}, 0, false, false},            // counter-clockwise
+        {{10, 20, 30}, {10, 20, 30}, 0, true, false},             // degenerate
+        {{10, 10, 30}, {10, 30, 10}, kTwoSidedFlag, true, true},  // turned round
         {{10, 30, 10}, {10, 10, 30}, kTwoSidedFlag, true, false},
     };
     for (const Case& c : cases) {
@@ -596,7 +606,8 @@ TEST_F(ModelRenderingTest, CullingKeepsClockwiseAndDegenerateAndTurnsTwoSided) {
 TEST_F(ModelRenderingTest, RenderListsPaintsBackToFront) {
     // Two overlapping squares' halves; the nearer is queued first but drawn last.
     std::vector<std::uint32_t> nearTexture(kTexturePageTexels, 0x00FF0000);
-    FillTriangle& nearer = triangle(screenVertex(5, 5, 1.0f), screenVertex(40, 5, 1.0f), screenVertex(5, 40, 1.0f));
+    FillTriangle& nearer =
+        triangle(screenVertex(5, 5, 1.0f), screenVertex(40, 5, 1.0f), screenVertex(5, 40, 1.0f));
     nearer.texture = nearTexture.data();
     FillTriangle& farther =
         triangle(screenVertex(8, 8, 5.0f), screenVertex(45, 8, 5.0f), screenVertex(8, 45, 5.0f));

@@ -1,5 +1,7 @@
 // Node animation on small hand-built trees: each animate routine, world frames, the camera's view, the global
 // light and the draw pass.
+#include "mainpart/node_animation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "mainpart/model_rendering.h"
-#include "mainpart/node_animation.h"
 #include "support/memory_stream.h"
 #include "tools/formats/track_writers.h"
 #include "tracks/keyframe_tracks.h"
@@ -39,7 +40,7 @@ void expectMat(const Mat3& actual, const Mat3& expected) {
 
 // Tracks, toggle lists and nodes whose storage lives as long as the test.
 class NodeAnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { arenaReserve(arena, 4'000'000); }
 
     TrackRef* track(std::vector<std::uint8_t> bytes) {
@@ -92,7 +93,8 @@ protected:
 
 TEST_F(NodeAnimationTest, MeshTracksRunWhileHiddenUnlessDeltaTracked) {
     MeshNode& smooth = mesh(0x3, {0, 0, 0});
-    smooth.positionTrack = track(formats::smoothTrack({{100, {0.0f, 0.0f, 0.0f}}, {200, {10.0f, 20.0f, 30.0f}}}));
+    smooth.positionTrack =
+        track(formats::smoothTrack({{100, {0.0f, 0.0f, 0.0f}}, {200, {10.0f, 20.0f, 30.0f}}}));
     smooth.visibility = toggles({120});
     animateMesh(smooth, 150, scratch);
     EXPECT_EQ(smooth.hidden, 1u);
@@ -108,7 +110,8 @@ TEST_F(NodeAnimationTest, MeshTracksRunWhileHiddenUnlessDeltaTracked) {
     expectVec(stepped.position, 0, 0, 0);
     EXPECT_EQ(stepped.positionDeltaTrack->keysLeft, 2);
     MeshNode& twin = mesh(kMeshDeltaTracked | 0x3, {0, 0, 0});
-    twin.positionDeltaTrack = delta(formats::deltaTrack({0, 0, 0}, 100, {200, 300}, {{2, 4, 8}, {4, 8, 16}}), 3);
+    twin.positionDeltaTrack =
+        delta(formats::deltaTrack({0, 0, 0}, 100, {200, 300}, {{2, 4, 8}, {4, 8, 16}}), 3);
     animateMesh(twin, 110, scratch);
     expectVec(twin.position, 0.2f, 0.4f, 0.8f);
     animateMesh(stepped, 250, scratch);
@@ -183,13 +186,13 @@ TEST_F(NodeAnimationTest, UpdateTreeComposesWorldFramesParentsFirst) {
     // A marker turned a quarter about z at (10, 0, 0): its children see x become y.
     MarkerNode& top = marker({10, 0, 0});
     top.rotation = kQuarterTurnAboutZ;
-    MeshNode& turning = mesh(0x3, {1, 0, 0});           // inherits the rotation
-    MeshNode& upright = mesh(0x2, {1, 0, 0});           // position only
+    MeshNode& turning = mesh(0x3, {1, 0, 0});             // inherits the rotation
+    MeshNode& upright = mesh(0x2, {1, 0, 0});             // position only
     MeshNode& free = mesh(kMeshDeltaTracked, {0, 0, 0});  // its own frame entirely
     free.positionDeltaTrack = delta(formats::constantDeltaTrack({5, 6, 7}), 3);
     const Mat3 doubled = {{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}};
     free.rotation = doubled;
-    MarkerNode& child = marker({0, 2, 0});              // non-mesh: position only
+    MarkerNode& child = marker({0, 2, 0});  // non-mesh: position only
     child.rotation = kQuarterTurnAboutZ;
     MeshNode& grandchild = mesh(0x3, {0, 0, 1});
     adopt(top, turning);
@@ -283,7 +286,7 @@ TEST_F(NodeAnimationTest, GlobalLightFeedsTheRampUntilFrozen) {
 }
 
 class DrawPassTest : public NodeAnimationTest {
-protected:
+  protected:
     void SetUp() override {
         NodeAnimationTest::SetUp();
         tables = std::make_unique<ShadingTables>();
