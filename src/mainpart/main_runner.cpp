@@ -1,0 +1,204 @@
+// The main part's frame loops: preparation, the opening wipe, the hall with its windows, the transitions.
+#include "mainpart/main_runner.h"
+
+#include <algorithm>
+
+#include "fillers/shading_tables.h"
+#include "mainpart/model_rendering.h"
+#include "shell/frame_surface.h"
+
+namespace veldrin::mainpart {
+
+namespace {
+
+// The mask dissolve's level: 5 ms per step, from -256 (all of the first image) at the window's start.
+constexpr std::int32_t kDissolveMsPerLevel = 5;
+constexpr std::int32_t kDissolveStartLevel = -256;
+
+class MainRunner {
+  public:
+    MainRunner(ShowContext& context, MainRunnerInputs& inputs)
+        : context_(context),
+          inputs_(inputs),
+          clock_{context.clock},
+          model_(*inputs.model),
+          records_(*inputs.records),
+          renderContext_(*inputs.renderContext),
+          effects_(inputs.effects),
+          pixelCount_(static_cast<std::size_t>(inputs.width) * static_cast<std::size_t>(inputs.height)) {
+        scratch_ = allocateTrackScratch(context.arena, model_);
+        drawTargets_ = DrawPassTargets{&renderContext_, &records_.cameraView, &records_.objectView,
+                                       &records_.particleBurst};
+    }
+
+    void run() {
+        prepare();
+        openingWipe();
+        // The clock jumps back, so that the hall starts near 0; the last wipe frame is shown once more.
+        advanceClock(clock_, kWipeMs);
+        context_.clock.pollFrame();
+        hall();
+    }
+
+  private:
+    std::int32_t sceneTime() const { return context_.clock.sceneTime(); }
+
+    void showOutput() {
+        copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable);
+        context_.clock.pollFrame();
+    }
+
+    // Brings the tree to the time and queues the visible meshes (and arms the burst) from the first camera.
+    void animateAndQueue() {
+        updateTree(model_.root, sceneTime(), scratch_);
+        buildView(*model_.firstCamera(), records_.cameraView);
+        clearLists(renderContext_);
+        drawPass(model_.root, sceneTime(), drawTargets_);
+    }
+
+    void renderInto(std::uint32_t* target) { renderLists(renderContext_, target, inputs_.width); }
+
+    // A scene frame at time t over what target holds (transitions force the clock to their end times).
+    void renderScene(std::int32_t t, std::uint32_t* target) {
+        context_.clock.setSceneTime(t);
+        animateAndQueue();
+        renderInto(target);
+    }
+
+    // The armed burst's particles; drawing them disarms it until the next draw pass.
+    void drawArmedBurst(std::uint32_t* target) {
+        ParticleBurst& burst = records_.particleBurst;
+        if (burst.active == 0) {
+            return;
+        }
+        if (effects_.drawBurst) {
+            effects_.drawBurst(target);
+        }
+        burst.active = 0;
+    }
+
+    void prepare() {
+        if (effects_.drawFlame) {
+            effects_.drawFlame(0);
+        }
+        records_.cameraView = *inputs_.screen->view;
+        records_.objectView = *inputs_.screen->view;
+        renderScene(0, inputs_.imageB);
+        // The loading time is not part of either phase. The first present shows what the loader left in the
+        // frame: the opening picture.
+        rebaseClock(clock_);
+        context_.clock.pollFrame();
+    }
+
+    void openingWipe() {
+        while (sceneTime() < kWipeMs) {
+            advanceClock(clock_, 0);
+            if (effects_.rippleWipeFrame) {
+                effects_.rippleWipeFrame(sceneTime());
+                copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable);
+            } else {
+                copyImageToFrame(inputs_.imageA, context_.surface, inputs_.imageCopyTable);
+            }
+            context_.clock.pollFrame();
+        }
+    }
+
+    void hall() {
+        while (sceneTime() < kMainPartEndMs) {
+            advanceClock(clock_, 0);
+            std::int32_t t = sceneTime();
+            if (kFlameWindow.contains(t) && effects_.drawFlame) {
+                effects_.drawFlame(t);
+            }
+            // A transition runs to its end inside this frame; the frame then goes on at the time it left.
+            if (kFirstDissolveWindow.contains(t) && effects_.maskDissolveFrame) {
+                maskDissolve(kFirstDissolveWindow);
+                context_.clock.pollFrame();
+                t = sceneTime();
+            }
+            if (kSecondDissolveWindow.contains(t) && effects_.maskDissolveFrame) {
+                maskDissolve(kSecondDissolveWindow);
+                context_.clock.pollFrame();
+                t = sceneTime();
+            }
+            if (kWaveWindow.contains(t) && effects_.waveDissolveFrame) {
+                waveDissolve();
+                context_.clock.pollFrame();
+            }
+            updateTree(model_.root, sceneTime(), scratch_);
+            updateGlobalLight(*model_.light, sceneTime());
+            refreshLightRamp(*model_.light, renderContext_.shadingTables->lightRamp);
+            buildView(*model_.firstCamera(), records_.cameraView);
+            clearLists(renderContext_);
+            drawPass(model_.root, sceneTime(), drawTargets_);
+            if (kLensWindow.contains(sceneTime()) && effects_.lensComposite) {
+                renderInto(inputs_.imageA);
+                effects_.lensComposite();
+            } else {
+                renderInto(inputs_.outputImage);
+            }
+            drawArmedBurst(inputs_.outputImage);
+            showOutput();
+        }
+    }
+
+    // Both end frames are rendered once; during the transition only the dissolve level moves. The last frame
+    // shown is the first past the window's end.
+    void maskDissolve(const TimeWindow& window) {
+        renderScene(window.start, inputs_.imageA);
+        drawArmedBurst(inputs_.imageA);
+        renderScene(window.end, inputs_.imageB);
+        do {
+            advanceClock(clock_, 0);
+            effects_.maskDissolveFrame((sceneTime() - window.start) / kDissolveMsPerLevel +
+                                       kDissolveStartLevel);
+            showOutput();
+        } while (sceneTime() <= window.end);
+    }
+
+    // From the frame at the window's start to the target frame drawn on black, where black lets the first
+    // frame show through to the end.
+    void waveDissolve() {
+        renderScene(kWaveWindow.start, inputs_.imageA);
+        context_.clock.setSceneTime(kWaveTargetMs);
+        animateAndQueue();
+        std::fill_n(inputs_.imageB, pixelCount_, 0u);
+        renderInto(inputs_.imageB);
+        context_.clock.pollFrame();
+        while (sceneTime() <= kWaveWindow.end) {
+            advanceClock(clock_, 0);
+            effects_.waveDissolveFrame(sceneTime() - kWaveWindow.start);
+            showOutput();
+        }
+    }
+
+    ShowContext& context_;
+    MainRunnerInputs& inputs_;
+    MainClock clock_;
+    ModelFile& model_;
+    MainPartGlobals& records_;
+    RenderContext& renderContext_;
+    const MainEffects& effects_;
+    std::size_t pixelCount_;
+    TrackScratch scratch_;
+    DrawPassTargets drawTargets_;
+};
+
+}  // namespace
+
+void rebaseClock(MainClock& mainClock) {
+    mainClock.timeOffset = mainClock.clock.elapsedMs();
+}
+
+void advanceClock(MainClock& mainClock, std::int32_t shift) {
+    const auto offset = static_cast<std::uint32_t>(mainClock.timeOffset) + static_cast<std::uint32_t>(shift);
+    mainClock.timeOffset = static_cast<std::int32_t>(offset);
+    mainClock.clock.setSceneTime(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(mainClock.clock.elapsedMs()) - offset));
+}
+
+void runMainPart(ShowContext& context, MainRunnerInputs& inputs) {
+    MainRunner(context, inputs).run();
+}
+
+}  // namespace veldrin::mainpart

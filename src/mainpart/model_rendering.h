@@ -1,0 +1,58 @@
+// Model rendering: meshes into view space and onto the frame list, then clipping, culling, the depth sort and
+// the fill dispatch.
+#pragma once
+
+#include <cstdint>
+
+#include "fillers/fill_records.h"
+#include "fillers/view_record.h"
+#include "mainpart/model_records.h"
+#include "mainpart/render_context.h"
+
+namespace veldrin::mainpart {
+
+// The boundaries a triangle is clipped against, in the order the clipper takes them. A vertex exactly on a
+// boundary is inside.
+enum class ClipBoundary : std::uint8_t {
+    kNear,    // camZ >= kNearPlane
+    kLeft,    // screenX >= leftEdge
+    kTop,     // screenY >= topEdge
+    kRight,   // screenX <= rightEdge
+    kBottom,  // screenY <= bottomEdge
+};
+
+// Empties every list of the frame; once per scene frame, before the draw pass.
+void clearLists(RenderContext& context);
+
+// The mesh's view: the camera's axes times the mesh's world rotation (a delta-tracked mesh takes the camera's
+// axes as they are), and the mesh's position relative to the camera along those axes. Leaves the viewport.
+void buildObjectView(const ViewRecord& cameraView, const MeshNode& mesh, ViewRecord& objectView);
+
+// Projects the mesh's vertices through view and appends its triangles to the frame list. Triangles beyond
+// the list's capacity are left out.
+void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh);
+
+// A visible mesh's draw routine: its object view, then its triangles queued.
+void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView,
+              const MeshNode& mesh);
+
+// The clipper's steps. classifyFrameList drops triangles wholly outside one boundary, keeps those wholly
+// inside and passes the rest to clipIn; clipStage clips clipIn against one boundary into clipOut and then
+// exchanges the two; finishClipping keeps what is left and makes the kept triangles the frame list. Kept
+// triangles beyond the list's capacity are counted in frameCount but not stored: renderLists draws nothing
+// in such a frame.
+void classifyFrameList(RenderContext& context);
+void clipStage(RenderContext& context, ClipBoundary boundary);
+void finishClipping(RenderContext& context);
+// All of them: the classification, the near plane and the four screen edges, and the finish.
+void clipFrameList(RenderContext& context);
+
+// Stable radix sort of the draw list, farthest first, on the top 16 bits of the keys; each key is left with
+// its sign bit cleared.
+void sortDrawList(DrawList& list);
+
+// Clips the frame list, culls back faces, keys, sorts and draws the triangles into target (rows rowLength
+// pixels apart).
+void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength);
+
+}  // namespace veldrin::mainpart
