@@ -8,6 +8,8 @@
 #include "app/embedded_pictures.h"
 #include "erz/erz_loader.h"
 #include "erz/erz_runner.h"
+#include "mainpart/main_loader.h"
+#include "mainpart/main_runner.h"
 #include "archive/archive_stream.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/hidden_screen.h"
@@ -34,8 +36,29 @@ PartTable buildPartTable() {
         0,
         [firstRun](ShowContext& context) { runScene(context, *firstRun->scene, firstRun->credits, 0); },
         AfterRunner::kPollFrame};
-    // The main part's closing step is a plain frame presentation with the quit check.
-    parts[1] = PartEntry{"main part", {}, "looping.xm", 0, nullptr, AfterRunner::kPollFrame};
+    // The main part. Its screen effects are not built yet: their windows show the ordinary frame.
+    // The closing step is a plain frame presentation with the quit check.
+    auto mainPart = std::make_shared<mainpart::MainPartState*>(nullptr);
+    parts[1] = PartEntry{"main part",
+                         {[mainPart](ShowContext& context) { *mainPart = mainpart::loadMainPart(context); }},
+                         "looping.xm",
+                         0,
+                         [mainPart](ShowContext& context) {
+                             mainpart::MainPartState& state = **mainPart;
+                             mainpart::MainRunnerInputs inputs;
+                             inputs.width = state.width;
+                             inputs.height = state.height;
+                             inputs.imageA = state.imageA;
+                             inputs.imageB = state.imageB;
+                             inputs.outputImage = state.outputImage;
+                             inputs.imageCopyTable = state.imageCopyTable;
+                             inputs.model = state.model;
+                             inputs.renderContext = state.renderContext;
+                             inputs.screen = state.screen;
+                             inputs.records = &state.records;
+                             mainpart::runMainPart(context, inputs);
+                         },
+                         AfterRunner::kPollFrame};
     parts[2] = PartEntry{"still picture", {loadPicturePart}, "", 0,
                          [](ShowContext& context) { context.clock.holdFrame(kStillPictureHoldMs); },
                          AfterRunner::kNothing};
