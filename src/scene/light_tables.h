@@ -5,6 +5,17 @@
 
 namespace veldrin {
 
+// A light pattern: 256 x 256 bytes. The animated pattern holds 8 of them and shows a new one
+// every 64 ms of scene time, repeating every 512 ms.
+inline constexpr std::uint32_t kLightPatternBytes = 65536;
+inline constexpr int kAnimatedPatternFrames = 8;
+inline constexpr int kAnimatedPatternFrameShift = 6;  // 64 ms per frame
+inline constexpr std::uint32_t kLightRampBytes = 64 * 256;
+
+inline const std::uint8_t* animatedPatternFrame(const std::uint8_t* frames, std::uint32_t sceneTime) {
+    return frames + ((sceneTime >> kAnimatedPatternFrameShift) & (kAnimatedPatternFrames - 1)) * kLightPatternBytes;
+}
+
 // Pattern constants: the angle step across the pattern for one round spot and for a 2 x 2 grid.
 inline constexpr float kSpotPatternStepA = 0.01227f;
 inline constexpr float kSpotPatternStepB = 0.02454f;
