@@ -61,12 +61,12 @@ void clipAgainst(ClipPolygon& polygon, int extras, XBoundary side, float b) {
 }
 
 template <bool kPerspective>
-bool clipX(const SceneFrame& frame, ClipPolygon& polygon, int extras) {
+bool clipX(ClipPolygon& polygon, int extras, float limit) {
     clipAgainst<kPerspective>(polygon, extras, XBoundary::kLeft, 0.0f);
     if (polygon.count < 3) {
         return false;
     }
-    clipAgainst<kPerspective>(polygon, extras, XBoundary::kRight, static_cast<float>(frame.width));
+    clipAgainst<kPerspective>(polygon, extras, XBoundary::kRight, limit);
     return polygon.count >= 3;
 }
 
@@ -134,11 +134,15 @@ void clipNearAndProject(const SceneFrame& frame, const ClipPolygon& in, int extr
 }
 
 bool clipScreenX(const SceneFrame& frame, ClipPolygon& polygon, int extras) {
-    return clipX<false>(frame, polygon, extras);
+    return clipX<false>(polygon, extras, static_cast<float>(frame.width));
 }
 
 bool clipScreenXPerspective(const SceneFrame& frame, ClipPolygon& polygon, int extras) {
-    return clipX<true>(frame, polygon, extras);
+    return clipX<true>(polygon, extras, static_cast<float>(frame.width));
+}
+
+bool clipAcross(ClipPolygon& polygon, int extras, float limit) {
+    return clipX<false>(polygon, extras, limit);
 }
 
 }  // namespace veldrin

@@ -45,6 +45,10 @@ void clipNearAndProject(const SceneFrame& frame, const ClipPolygon& in, int extr
 bool clipScreenX(const SceneFrame& frame, ClipPolygon& polygon, int extras);
 bool clipScreenXPerspective(const SceneFrame& frame, ClipPolygon& polygon, int extras);
 
+// The affine screen-x clip against 0 <= x < limit, for polygons in another frame of reference
+// (a beam's strip drawn by columns has its rows as x).
+bool clipAcross(ClipPolygon& polygon, int extras, float limit);
+
 // Clockwise on the screen (y down) by its first three vertices.
 inline bool isFrontFacing(const ClipPolygon& p) {
     const ClipVertex& a = p.vertices[0];

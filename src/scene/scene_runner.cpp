@@ -4,6 +4,7 @@
 #include "scene/present_scene.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_hierarchy.h"
+#include "scene/spot_lights.h"
 #include "scene/view_setup.h"
 #include "scene/visibility.h"
 #include "shell/fatal.h"
@@ -34,6 +35,7 @@ void drawSceneFrame(SceneState& scene, std::int32_t sceneTime) {
     findVisibleCells(scene.view, scene.view.camera, kViewMaxCells);
     scene.view.viewPassStamp = scene.view.passStamp;
     drawScene(scene);
+    lightSpots(scene);
 }
 
 void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std::int32_t startTime) {
