@@ -175,18 +175,35 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
         world.file.palette[i] = static_cast<std::uint8_t>(255 - i / 3);
     }
     load(world, 320, 240);
+    // Every other pixel unlit; every pixel must come out as the tables define it.
     for (int i = 0; i < scene->frame.frameSize; ++i) {
-        scene->frame.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u);
+        const auto p = static_cast<std::uint32_t>(i * 2654435761u);
+        scene->frame.pixels[i] = (i & 1) != 0 ? withLight(p, 0) : p;
     }
     scene->frame.pixels[5] = pixelTemplate(64, 0, 200) | 7;
     FrameSurface& surface = loaded->harness->surface;
-    presentScene(scene->frame, *scene->world.colourTables, surface);
-    EXPECT_EQ(surface.row(0)[5], 0xF8F8F8u);  // palette entry 7 as it is
-    for (int y = 0; y < 240; y += 7) {
-        for (int x = 0; x < 320; x += 5) {
-            const std::uint32_t p = scene->frame.pixels[y * 320 + x];
-            ASSERT_EQ(surface.row(y)[x],
-                      scene->world.colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)));
+    // The frame's own 8-8-8 layout, then 5-6-5.
+    for (const bool narrow : {false, true}) {
+        if (narrow) {
+            surface.redBits = 5;
+            surface.redShift = 11;
+            surface.greenBits = 6;
+            surface.greenShift = 5;
+            surface.blueBits = 5;
+            surface.blueShift = 0;
+            buildColourTables(*scene->world.colourTables, scene->world.palette, surface);
+        }
+        presentScene(scene->frame, *scene->world.colourTables, surface);
+        if (!narrow) {
+            EXPECT_EQ(surface.row(0)[5], 0xF8F8F8u);  // palette entry 7 as it is
+        }
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::uint32_t p = scene->frame.pixels[y * 320 + x];
+                ASSERT_EQ(surface.row(y)[x],
+                          scene->world.colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)))
+                    << narrow << " " << x << " " << y;
+            }
         }
     }
 }

@@ -497,7 +497,7 @@ std::vector<std::uint8_t> makeSceneMember() {
     // second run), the corridor lamp (a grid of spots), the vault lamp (flickering, animated).
     spot(w, kHallSpotTarget, kHallLamp, {{0, {0.32f}}}, kSpotBeam | kSpotFlare, 0, {}, {0, 41000});
     spot(w, kCorridorSpotTarget, kCorridorLamp, {{0, {0.55f}}}, 0, 1, {8000, 8400, 8700, 9300}, {});
-    spot(w, kVaultSpotTarget, kVaultLamp, {{0, {0.42f}}, {30000, {0.5f}}, {60000, {0.38f}}},
+    spot(w, kVaultSpotTarget, kVaultLamp, {{0, {0.22f}}, {30000, {0.27f}}, {60000, {0.2f}}},
          kSpotAnimatedPattern | kSpotBeam, 1, {}, {});
 
     writeFurniture(w, world);
