@@ -198,7 +198,9 @@ void BeamRay::draw() {
     const Homogeneous high = forwards_ ? ray_.end : ray_.start;
     delta_ = high + low_ * -1.0f;
     startObjectWalk();
-    if (forwards_) {
+    if (transitionCount_ == 0) {
+        nextTransition_ = 0;  // a ray in no cell: no wall lies behind it
+    } else if (forwards_) {
         applyWall(transitions_[0].id);
         nextTransition_ = 1;
     } else {

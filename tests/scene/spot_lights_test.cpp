@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "fill_fixture.h"
@@ -107,6 +108,18 @@ TEST(SpotLights, TheAnimatedPatternShowsANewFrameEvery64MsAndRepeatsEvery512) {
     }
 }
 
+// A box of one unit at `at`.
+void addBox(WorldFile& world, std::uint32_t flags, const std::vector<float>& at) {
+    const tools::MeshData box =
+        tools::box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, tools::SceneTexture::kStoneBlocks, 16);
+    formats::MeshRecord record;
+    record.flags = flags;
+    box.fillGeometry(record);
+    record.position = constantTrack(at);
+    record.rotation = test::identityRotationTrack();
+    world.addMeshRecord(record, 0);
+}
+
 // One box cell with the camera at (1, 5, 5) looking along +x; a lamp beside it aimed the same way.
 struct LampWorld {
     explicit LampWorld(std::uint32_t spotFlags, bool withBox, std::uint32_t boxFlags = 0) {
@@ -115,14 +128,7 @@ struct LampWorld {
         spot.position = {1.5f, 5, 5};
         world.addSpot(spot, 0);
         if (withBox) {
-            const tools::MeshData box = tools::box({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f},
-                                                   tools::SceneTexture::kStoneBlocks, 16);
-            formats::MeshRecord record;
-            record.flags = boxFlags;
-            box.fillGeometry(record);
-            record.position = constantTrack({5, 5, 5});
-            record.rotation = test::identityRotationTrack();
-            world.addMeshRecord(record, 0);
+            addBox(world, boxFlags, {5, 5, 5});
         }
     }
     WorldFile world;
@@ -307,6 +313,34 @@ TEST(LightBeams, ARayLeavesEachCellThroughThePortalItCrossesFirst) {
     EXPECT_EQ(findExitPortal(cells[2], &cells[1], v, end).neighbour, nullptr);
     // A segment that ends in its own cell leaves through no portal.
     EXPECT_EQ(findExitPortal(cells[0], nullptr, Vec3{3, 0, 0}, Vec3{8, 5, 5}).neighbour, nullptr);
+}
+
+TEST(SpotLights, AnyLampPlacementStaysWithinEveryBuffer) {
+    // Lamps anywhere, in or out of their cells, aimed anywhere (also at their own position), with
+    // any cone, beams, flares and the animated pattern. The frames are whatever
+    // they are; the sanitizer builds check that nothing is read or written outside its buffer.
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<float> coordinate(-5.0f, 35.0f);
+    std::uniform_real_distribution<float> cone(0.01f, 1.55f);
+    for (int trial = 0; trial < 12; ++trial) {
+        WorldFile world(3);  // the camera at (1, 5, 5) looking along +x, target 0
+        for (int t = 0; t < 3; ++t) {
+            world.addTarget(constantTrack({coordinate(random), coordinate(random) / 3, coordinate(random) / 3}), -1);
+        }
+        for (int s = 0; s < 3; ++s) {
+            SpotEntry spot;
+            spot.target = static_cast<std::int32_t>(random() % 4);
+            spot.flags = kSpotBeam | kSpotFlare | (s == 1 ? kSpotAnimatedPattern : 0);
+            spot.position = {coordinate(random), coordinate(random) / 3, coordinate(random) / 3};
+            spot.cone = cone(random);
+            world.addSpot(spot, static_cast<std::int32_t>(random() % 3));
+        }
+        addBox(world, kMeshFlareMarker, {coordinate(random), 5, 5});
+        LoadedWorld loaded(world);
+        for (std::int32_t time : {0, 300, 1000}) {
+            drawSceneFrame(*loaded.scene, time);
+        }
+    }
 }
 
 }  // namespace
