@@ -182,7 +182,10 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
     }
     scene->frame.pixels[5] = pixelTemplate(64, 0, 200) | 7;
     FrameSurface& surface = loaded->harness->surface;
-    // The frame's own 8-8-8 layout, then 5-6-5.
+    // The frame's own 8-8-8 layout (presented four pixels at a time), then 5-6-5 (through the
+    // tables alone).
+    ASSERT_EQ(surface.redBits, 8);
+    ASSERT_EQ(surface.redShift, 16);
     for (const bool narrow : {false, true}) {
         if (narrow) {
             surface.redBits = 5;
