@@ -28,6 +28,8 @@ constexpr float kStripCross = 3830.0f;
 constexpr std::int32_t kSteadyProfileRow = 31;
 constexpr std::int32_t kNoWall = -1;
 constexpr std::int32_t kMarkCount = 256;
+// A surface behind the ray: its mark is all ones, so that it masks the ray's glow in.
+constexpr std::uint8_t kMarked = 0xFF;
 
 // A point or a vector on the screen before the division by z.
 struct Homogeneous {
@@ -134,7 +136,7 @@ void BeamRay::applyWall(std::int32_t id) {
     if (id >= boundary_) {
         std::fill(marks_ + boundary_, marks_ + id, std::uint8_t{0});
     } else {
-        std::fill(marks_ + id, marks_ + boundary_, std::uint8_t{1});
+        std::fill(marks_ + id, marks_ + boundary_, kMarked);
     }
     boundary_ = id;
 }
@@ -149,7 +151,7 @@ void BeamRay::startObjectWalk() {
     const float zB = low_.z + delta_.z;
     std::int32_t i = 0;
     while (i < list.count && zA <= list.pairs[i].depth) {
-        marks_[list.pairs[i].id & 0xFF] = 1;
+        marks_[list.pairs[i].id & 0xFF] = kMarked;
         i += 1;
     }
     if (zA > zB) {
@@ -179,7 +181,7 @@ void BeamRay::updateMarks(std::int32_t line) {
     const DepthList& list = *scene_.lighting.depthList;
     while (pairStep_ != 0 && nextPair_ >= 0 && nextPair_ < list.count &&
            line >= ceilToInt(crossingOf(list.pairs[nextPair_].depth))) {
-        marks_[list.pairs[nextPair_].id & 0xFF] ^= 1;
+        marks_[list.pairs[nextPair_].id & 0xFF] ^= kMarked;
         nextPair_ += pairStep_;
     }
 }
@@ -231,6 +233,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::int32_t lines = steep_ ? frame.height : frame.width;
     const std::int32_t across = steep_ ? frame.width : frame.height;
     const std::uint8_t* profile = scene_.lighting.beamProfile + ray_.profileRow * kBeamProfileColumns;
+    std::uint8_t glow[kBeamProfileColumns + 1] = {};
+    std::copy(profile, profile + kBeamProfileColumns, glow);
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     const std::size_t lineStride = steep_ ? std::size_t(frame.width) * 4 : 4;
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
@@ -252,13 +256,11 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
         cross += static_cast<std::uint32_t>(from - first) * step;
         std::uint8_t* pixel = bytes + line * lineStride + std::size_t(from) * pixelStride;
         for (std::int32_t i = from; i < to; ++i) {
-            const std::uint8_t id = pixel[kPixelIdShift / 8];
-            if (marks_[id] != 0) {
-                const auto column = static_cast<std::int32_t>(cross) >> 8;
-                const std::uint8_t glow =
-                    column >= 0 && column < kBeamProfileColumns ? profile[column] : std::uint8_t{0};
-                pixel[kPixelLightShift / 8] = static_cast<std::uint8_t>(pixel[kPixelLightShift / 8] + glow);
-            }
+            // Columns of the profile outside its 16 read as 0 (the last entry of `glow`).
+            const auto column = std::min(static_cast<std::uint32_t>(static_cast<std::int32_t>(cross) >> 8),
+                                         std::uint32_t{kBeamProfileColumns});
+            const std::uint8_t mark = marks_[pixel[kPixelIdShift / 8]];
+            pixel[kPixelLightShift / 8] = static_cast<std::uint8_t>(pixel[kPixelLightShift / 8] + (glow[column] & mark));
             pixel += pixelStride;
             cross += step;
         }
