@@ -71,6 +71,16 @@ struct Ray {
     std::int32_t profileRow;
 };
 
+// A ray no more than 45 degrees from the vertical on the screen is drawn by rows, any other by
+// columns.
+bool isSteep(const Ray& ray) {
+    const float xs = ray.start.x / ray.start.z;
+    const float ys = ray.start.y / ray.start.z;
+    const float xe = ray.end.x / ray.end.z;
+    const float ye = ray.end.y / ray.end.z;
+    return std::fabs(xe - xs) <= std::fabs(ye - ys);
+}
+
 class BeamRay {
   public:
     BeamRay(SceneState& scene, const Ray& ray, std::uint32_t viewStamp)
@@ -112,7 +122,6 @@ void BeamRay::collectTransitions() {
     const float dh = d.axis(steep_);
     Cell* cell = ray_.startCell;
     const Cell* previous = nullptr;
-    transitions_[0] = {0, ceilToInt(ray_.start.axis(steep_) / ray_.start.z)};
     transitionCount_ = 0;
     while (cell != nullptr && transitionCount_ < kBeamMaxCells) {
         const bool drawn = cell->drawStamp == viewStamp_ && cell->drawEntry != nullptr;
@@ -191,7 +200,7 @@ void BeamRay::draw() {
     const float ys = ray_.start.y / ray_.start.z;
     const float xe = ray_.end.x / ray_.end.z;
     const float ye = ray_.end.y / ray_.end.z;
-    steep_ = std::fabs(xe - xs) <= std::fabs(ye - ys);
+    steep_ = isSteep(ray_);
     const float mainStart = steep_ ? ys : xs;
     const float mainEnd = steep_ ? ye : xe;
     forwards_ = mainStart <= mainEnd;
@@ -397,12 +406,10 @@ void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp) {
                 ray.width = ray.width * s;
             }
             if ((flags & kSpotAnimatedPattern) != 0) {
-                const float xs = ray.start.x / ray.start.z;
-                const float ys = ray.start.y / ray.start.z;
-                const float xe = ray.end.x / ray.end.z;
-                const float ye = ray.end.y / ray.end.z;
-                const bool steep = std::fabs(xe - xs) <= std::fabs(ye - ys);
-                const std::uint32_t phase = scene.time + static_cast<std::uint32_t>(3 - m) * (steep ? 256u : 128u);
+                // The three rows of rays flicker out of step: 256 ms apart, 128 ms for rays drawn
+                // by columns.
+                const std::uint32_t phase =
+                    scene.time + static_cast<std::uint32_t>(3 - m) * (isSteep(ray) ? 256u : 128u);
                 ray.profileRow = scene.lighting.beamFlicker[((phase >> 5) & 31) * 32 + (31 - k)];
             }
             BeamRay(scene, ray, viewStamp).draw();
