@@ -44,23 +44,23 @@ Vec3 inwardNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
 }  // namespace
 
 void SceneReader::readCells() {
-    SceneState& scene = scene_;
-    scene.cornerPoolCount = readCount(4, "corner pool");
-    scene.cornerPool = arenaArray<float>(arena_, static_cast<std::uint32_t>(scene.cornerPoolCount));
-    readBytes(scene.cornerPool, static_cast<std::uint32_t>(scene.cornerPoolCount) * 4);
+    SceneWorld& world = world_;
+    world.cornerPoolCount = readCount(4, "corner pool");
+    world.cornerPool = arenaArray<float>(arena_, static_cast<std::uint32_t>(world.cornerPoolCount));
+    readBytes(world.cornerPool, static_cast<std::uint32_t>(world.cornerPoolCount) * 4);
     const std::int32_t repeated = readI32();
-    if (repeated != scene.cellCount) {
-        corrupt("cell count %d differs from the %d announced", repeated, scene.cellCount);
+    if (repeated != world.cellCount) {
+        corrupt("cell count %d differs from the %d announced", repeated, world.cellCount);
     }
-    for (std::int32_t c = 0; c < scene.cellCount; ++c) {
-        Cell& cell = scene.cells[c];
+    for (std::int32_t c = 0; c < world.cellCount; ++c) {
+        Cell& cell = world.cells[c];
         FaceEntry faces[kCellFaces] = {};
         int planeCount = 0;
         int polygonCount = 0;
         for (FaceEntry& face : faces) {
             face.flags = readI32();
             if ((face.flags & kFaceWall) != 0) {
-                face.material = &scene.materials[readIndex(scene.materialCount, "wall material")];
+                face.material = &world.materials[readIndex(world.materialCount, "wall material")];
                 for (auto& uv : face.uv) {
                     uv[0] = readF32();
                     uv[1] = readF32();
@@ -68,16 +68,16 @@ void SceneReader::readCells() {
                 polygonCount += face.pieces();
             }
             if ((face.flags & kFacePortal) != 0) {
-                face.neighbour = &scene.cells[readIndex(scene.cellCount, "portal neighbour")];
+                face.neighbour = &world.cells[readIndex(world.cellCount, "portal neighbour")];
                 planeCount += face.pieces();
             }
         }
         for (const float*& corner : cell.corners) {
             const std::int32_t reference = readI32();
-            if (reference < 0 || reference > scene.cornerPoolCount - 3) {
-                corrupt("cell corner reference %d outside a pool of %d", reference, scene.cornerPoolCount);
+            if (reference < 0 || reference > world.cornerPoolCount - 3) {
+                corrupt("cell corner reference %d outside a pool of %d", reference, world.cornerPoolCount);
             }
-            corner = scene.cornerPool + reference;
+            corner = world.cornerPool + reference;
         }
         cell.planes = arenaArray<CellPlane>(arena_, static_cast<std::uint32_t>(planeCount));
         cell.polygons = arenaArray<CellPolygon>(arena_, static_cast<std::uint32_t>(polygonCount));

@@ -61,22 +61,22 @@ void clipAgainst(ClipPolygon& polygon, int extras, XBoundary side, float b) {
 }
 
 template <bool kPerspective>
-bool clipX(const SceneState& scene, ClipPolygon& polygon, int extras) {
+bool clipX(ClipPolygon& polygon, int extras, float limit) {
     clipAgainst<kPerspective>(polygon, extras, XBoundary::kLeft, 0.0f);
     if (polygon.count < 3) {
         return false;
     }
-    clipAgainst<kPerspective>(polygon, extras, XBoundary::kRight, static_cast<float>(scene.width));
+    clipAgainst<kPerspective>(polygon, extras, XBoundary::kRight, limit);
     return polygon.count >= 3;
 }
 
 }  // namespace
 
-void projectCellPolygon(const SceneState& scene, const VisitEntry& entry, const CellPolygon& polygon,
+void projectCellPolygon(const SceneFrame& frame, const VisitEntry& entry, const CellPolygon& polygon,
                         ClipPolygon& out) {
     out.clear();
-    const float cx = scene.centreX;
-    const float cy = scene.centreY;
+    const float cx = frame.centreX;
+    const float cy = frame.centreY;
     const int n = polygon.vertexCount;
     for (int k = 0; k < n; ++k) {
         const PolygonCorner& current = polygon.corners[k];
@@ -102,10 +102,10 @@ void projectCellPolygon(const SceneState& scene, const VisitEntry& entry, const 
     }
 }
 
-void clipNearAndProject(const SceneState& scene, const ClipPolygon& in, int extras, ClipPolygon& out) {
+void clipNearAndProject(const SceneFrame& frame, const ClipPolygon& in, int extras, ClipPolygon& out) {
     out.clear();
-    const float cx = scene.centreX;
-    const float cy = scene.centreY;
+    const float cx = frame.centreX;
+    const float cy = frame.centreY;
     const int n = in.count;
     for (int i = 0; i < n; ++i) {
         const ClipVertex& current = in.vertices[i];
@@ -133,12 +133,16 @@ void clipNearAndProject(const SceneState& scene, const ClipPolygon& in, int extr
     }
 }
 
-bool clipScreenX(const SceneState& scene, ClipPolygon& polygon, int extras) {
-    return clipX<false>(scene, polygon, extras);
+bool clipScreenX(const SceneFrame& frame, ClipPolygon& polygon, int extras) {
+    return clipX<false>(polygon, extras, static_cast<float>(frame.width));
 }
 
-bool clipScreenXPerspective(const SceneState& scene, ClipPolygon& polygon, int extras) {
-    return clipX<true>(scene, polygon, extras);
+bool clipScreenXPerspective(const SceneFrame& frame, ClipPolygon& polygon, int extras) {
+    return clipX<true>(polygon, extras, static_cast<float>(frame.width));
+}
+
+bool clipAcross(ClipPolygon& polygon, int extras, float limit) {
+    return clipX<false>(polygon, extras, limit);
 }
 
 }  // namespace veldrin

@@ -32,18 +32,22 @@ struct ClipPolygon {
 
 // A wall polygon of a visited cell on the screen: corners in front of the near plane projected,
 // edges crossing it cut at z = 1. Extras: u, v.
-void projectCellPolygon(const SceneState& scene, const VisitEntry& entry, const CellPolygon& polygon,
+void projectCellPolygon(const SceneFrame& frame, const VisitEntry& entry, const CellPolygon& polygon,
                         ClipPolygon& out);
 
 // Camera-space polygon to screen: vertices with z >= 1 projected, edges crossing z = 1 cut there;
 // `extras` fields copied or interpolated.
-void clipNearAndProject(const SceneState& scene, const ClipPolygon& in, int extras, ClipPolygon& out);
+void clipNearAndProject(const SceneFrame& frame, const ClipPolygon& in, int extras, ClipPolygon& out);
 
 // Cuts a screen polygon to 0 <= sx < width in two passes; false when fewer than 3 vertices remain
 // after a pass. The affine form interpolates sy and the extras linearly on the screen and leaves z
 // unset; the perspective form takes z and the extras from the point on the 3D edge.
-bool clipScreenX(const SceneState& scene, ClipPolygon& polygon, int extras);
-bool clipScreenXPerspective(const SceneState& scene, ClipPolygon& polygon, int extras);
+bool clipScreenX(const SceneFrame& frame, ClipPolygon& polygon, int extras);
+bool clipScreenXPerspective(const SceneFrame& frame, ClipPolygon& polygon, int extras);
+
+// The affine screen-x clip against 0 <= x < limit, for polygons in another frame of reference
+// (a beam's strip drawn by columns has its rows as x).
+bool clipAcross(ClipPolygon& polygon, int extras, float limit);
 
 // Clockwise on the screen (y down) by its first three vertices.
 inline bool isFrontFacing(const ClipPolygon& p) {

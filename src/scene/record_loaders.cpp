@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint32_t kMeshForcedFlags = kMeshInheritsRotation | kMeshDrawable;
 
 TargetPoint* readTarget(SceneReader& reader) {
-    const NodeType& targets = reader.scene().types[static_cast<int>(NodeKind::kTarget)];
+    const NodeType& targets = reader.world().types[static_cast<int>(NodeKind::kTarget)];
     const std::int32_t index = reader.readIndex(targets.count, "target");
     return static_cast<TargetPoint*>(targets.record(index));
 }
@@ -17,7 +17,7 @@ TargetPoint* readTarget(SceneReader& reader) {
 
 void loadMeshRecord(SceneReader& reader, SceneNode& node) {
     auto& mesh = static_cast<MeshObject&>(node);
-    SceneState& scene = reader.scene();
+    SceneWorld& world = reader.world();
     mesh.flags = static_cast<std::uint32_t>(reader.readI32()) | kMeshForcedFlags;
     if ((mesh.flags & kMeshVertexAnimation) != 0 && (mesh.flags & kNodeAbsolute) == 0) {
         SceneReader::corrupt("mesh flags 0x%x: vertex animation without a delta-coded position", mesh.flags);
@@ -34,7 +34,7 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
             SceneReader::corrupt("mesh face group of %d faces after %d of %d", groupSize, facesRead,
                                  mesh.faceCount);
         }
-        const Material* material = &scene.materials[reader.readIndex(scene.materialCount, "mesh material")];
+        const Material* material = &world.materials[reader.readIndex(world.materialCount, "mesh material")];
         for (std::int32_t i = 0; i < groupSize; ++i) {
             MeshFace& face = mesh.faces[facesRead++];
             for (FaceCorner& corner : face.corners) {
@@ -81,7 +81,7 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
 
 void loadCameraRecord(SceneReader& reader, SceneNode& node) {
     auto& camera = static_cast<CameraObject&>(node);
-    SceneState& scene = reader.scene();
+    SceneWorld& world = reader.world();
     camera.target = readTarget(reader);
     camera.positionTrack = reader.readSmoothTrack(3, "camera position");
     camera.fovTrack = reader.readSmoothTrack(1, "camera field-of-view");
@@ -90,14 +90,14 @@ void loadCameraRecord(SceneReader& reader, SceneNode& node) {
     auto* events = arenaArray<CellEvent>(reader.arena(), static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         events[i].time = reader.readU32();
-        events[i].target = &scene.cells[reader.readIndex(scene.cellCount, "camera cell event")];
+        events[i].target = &world.cells[reader.readIndex(world.cellCount, "camera cell event")];
     }
     camera.cellEvents = CellEventList{static_cast<std::uint32_t>(count), events, 0};
 }
 
 void loadSpotLightRecord(SceneReader& reader, SceneNode& node) {
     auto& spot = static_cast<SpotLight&>(node);
-    SceneState& scene = reader.scene();
+    SceneWorld& world = reader.world();
     spot.target = readTarget(reader);
     spot.positionTrack = reader.readSmoothTrack(3, "spotlight position");
     spot.coneTrack = reader.readSmoothTrack(1, "spotlight cone");
@@ -105,9 +105,9 @@ void loadSpotLightRecord(SceneReader& reader, SceneNode& node) {
     spot.toggles = reader.readToggles();
     spot.flags |= static_cast<std::uint32_t>(reader.readI32());
     const std::int32_t patternKind = reader.readI32();
-    spot.pattern = patternKind == kSpotPatternKindB ? scene.spotPatternB : scene.spotPatternA;
+    spot.pattern = patternKind == kSpotPatternKindB ? world.spotPatternB : world.spotPatternA;
     if ((spot.flags & kSpotAnimatedPattern) != 0) {
-        spot.pattern = scene.animatedPattern;
+        spot.pattern = world.animatedPattern;
     }
 }
 

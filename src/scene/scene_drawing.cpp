@@ -1,6 +1,7 @@
 // drawScene and its steps: walls of each visited cell, then its objects, face by face.
 #include "scene/scene_drawing.h"
 
+#include "scene/light_tables.h"
 #include "scene/polygon_clip.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
@@ -14,7 +15,7 @@ constexpr std::int32_t kLastPerspectiveLevel = 4;
 constexpr int kTextureExtras = 2;  // u, v
 
 std::int32_t shadeFor(const SceneState& scene, const MeshObject& node) {
-    return (node.flags & kMeshFullBright) != 0 ? kShadeFullBright : scene.globalShade;
+    return (node.flags & kMeshFullBright) != 0 ? kShadeFullBright : scene.lighting.globalShade;
 }
 
 // The face's three corners in camera space with their texture coordinates; false when the node's
@@ -35,25 +36,26 @@ template <bool kPerspective>
 void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
               std::int32_t shade) {
     face.drawnId = id;
-    scene.drawnFlag = -1;
+    bool wrote = false;
     ClipPolygon corners;
     ClipPolygon polygon;
     if (faceCorners(face, node, corners)) {
-        clipNearAndProject(scene, corners, kTextureExtras, polygon);
+        clipNearAndProject(scene.frame, corners, kTextureExtras, polygon);
         if (polygon.count >= 3 && isFrontFacing(polygon)) {
-            const std::uint32_t pixel = pixelTemplate(shade, scene.globalLight, id);
+            const std::uint32_t pixel = pixelTemplate(shade, scene.lighting.globalLight, id);
             if constexpr (kPerspective) {
-                if (clipScreenXPerspective(scene, polygon, kTextureExtras)) {
-                    fillPerspective(scene, pixel, *face.material, polygon);
+                if (clipScreenXPerspective(scene.frame, polygon, kTextureExtras)) {
+                    wrote = fillPerspective(scene.frame, pixel, *face.material, polygon);
                 }
             } else {
-                if (clipScreenX(scene, polygon, kTextureExtras)) {
-                    fillAffine(scene, pixel, *face.material, polygon);
+                if (clipScreenX(scene.frame, polygon, kTextureExtras)) {
+                    wrote = fillAffine(scene.frame, pixel, *face.material, polygon);
                 }
             }
         }
     }
-    face.drawnId = id | scene.drawnFlag;
+    // A face none of whose rows had a span keeps -1: no light can find its pixels.
+    face.drawnId = wrote ? id : -1;
 }
 
 }  // namespace
@@ -76,19 +78,19 @@ void addDepthPair(DepthList& list, float depth, std::int32_t id) {
 void drawScene(SceneState& scene) {
     std::int32_t wallId = kFirstWallId;
     std::int32_t objectId = 0;
-    for (std::int32_t e = scene.view.visitCount - 1; e >= 0; --e) {
-        VisitEntry& entry = scene.view.visitList[e];
+    for (std::int32_t e = scene.view.camera.visitCount - 1; e >= 0; --e) {
+        VisitEntry& entry = scene.view.camera.visitList[e];
         drawCellWalls(scene, entry, wallId);
         wallId -= 1;
         for (MeshObject* object = entry.drawList; object != nullptr; object = object->nextDrawn) {
-            transformMesh(scene, scene.view, *object);
+            transformMesh(scene.view, scene.view.camera, *object);
             if ((object->flags & kMeshLightVolume) != 0) {
                 drawLightVolume(scene, *object);
             } else {
                 objectId += drawObject(scene, *object, objectId);
             }
             if ((object->flags & kMeshFlareMarker) != 0) {
-                scene.flareMarker = static_cast<std::uint32_t>(objectId);
+                scene.lighting.flareMarker = static_cast<std::uint32_t>(objectId);
             }
         }
     }
@@ -96,31 +98,31 @@ void drawScene(SceneState& scene) {
 
 void drawCellWalls(SceneState& scene, VisitEntry& entry, std::int32_t wallId) {
     entry.surfaceId = wallId;
-    const std::uint32_t pixel = pixelTemplate(scene.globalShade, scene.globalLight, wallId);
+    const std::uint32_t pixel = pixelTemplate(scene.lighting.globalShade, scene.lighting.globalLight, wallId);
     Cell& cell = *entry.cell;
-    cell.drawStamp = scene.passStamp;
+    cell.drawStamp = scene.view.passStamp;
     cell.drawEntry = &entry;
     ClipPolygon polygon;
     for (std::int32_t p = 0; p < cell.polygonCount; ++p) {
         const CellPolygon& wall = cell.polygons[p];
-        projectCellPolygon(scene, entry, wall, polygon);
+        projectCellPolygon(scene.frame, entry, wall, polygon);
         if (polygon.count < 3 || !isFrontFacing(polygon)) {
             continue;
         }
         if (entry.level > kLastPerspectiveLevel) {
-            if (clipScreenX(scene, polygon, kTextureExtras)) {
-                fillAffine(scene, pixel, *wall.material, polygon);
+            if (clipScreenX(scene.frame, polygon, kTextureExtras)) {
+                fillAffine(scene.frame, pixel, *wall.material, polygon);
             }
-        } else if (clipScreenXPerspective(scene, polygon, kTextureExtras)) {
-            fillPerspective(scene, pixel, *wall.material, polygon);
+        } else if (clipScreenXPerspective(scene.frame, polygon, kTextureExtras)) {
+            fillPerspective(scene.frame, pixel, *wall.material, polygon);
         }
     }
 }
 
 std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstId) {
-    const ViewCamera& view = scene.view;
+    const ViewCamera& view = scene.view.camera;
     if ((root.flags & kMeshDepthBuckets) == 0) {
-        addDepthPair(*scene.depthList, (view.zMin + view.zMax) / 2.0f, firstId);
+        addDepthPair(*scene.lighting.depthList, (view.zMin + view.zMax) / 2.0f, firstId);
         for (MeshObject* node = &root; node != nullptr; node = nextDrawable(node)) {
             const std::int32_t shade = shadeFor(scene, *node);
             const bool perspective = (node->flags & kMeshPerspective) != 0;
@@ -137,7 +139,7 @@ std::int32_t drawObject(SceneState& scene, MeshObject& root, std::int32_t firstI
     for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
         const float depth =
             view.zMax - static_cast<float>(2 * (kDepthBuckets - 1 - b) + 1) * (view.zMax - view.zMin) / 32.0f;
-        addDepthPair(*scene.depthList, depth, firstId + b);
+        addDepthPair(*scene.lighting.depthList, depth, firstId + b);
     }
     for (std::int32_t b = kDepthBuckets - 1; b >= 0; --b) {
         for (BucketEntry* entry = view.buckets[b]; entry != nullptr; entry = entry->next) {
@@ -158,6 +160,7 @@ void drawFacePerspective(SceneState& scene, MeshFace& face, const MeshObject& no
 }
 
 void drawLightVolume(SceneState& scene, MeshObject& root) {
+    const std::uint8_t* pattern = animatedPatternFrame(scene.world.animatedPattern, scene.time);
     ClipPolygon corners;
     ClipPolygon polygon;
     for (MeshObject* node = &root; node != nullptr; node = nextDrawable(node)) {
@@ -165,9 +168,9 @@ void drawLightVolume(SceneState& scene, MeshObject& root) {
             if (!faceCorners(node->faces[f], *node, corners)) {
                 break;
             }
-            clipNearAndProject(scene, corners, kTextureExtras, polygon);
-            if (polygon.count >= 3 && isFrontFacing(polygon) && clipScreenX(scene, polygon, kTextureExtras)) {
-                fillLightVolume(scene, polygon);
+            clipNearAndProject(scene.frame, corners, kTextureExtras, polygon);
+            if (polygon.count >= 3 && isFrontFacing(polygon) && clipScreenX(scene.frame, polygon, kTextureExtras)) {
+                fillLightVolume(scene.frame, pattern, polygon);
             }
         }
     }

@@ -22,41 +22,15 @@ inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) {
     return (v & 0xFF00) | ((u >> 8) & 0xFF);
 }
 
-// Pixels from xl up to ceil(xRight) - 1, or 0; computed wide so that no edge value, however
-// wild, can overflow it (a span never needs more than the frame holds anyway).
-std::int32_t spanLength(std::int32_t xl, float xRight) {
-    const std::int64_t length = std::int64_t{ceilToInt(xRight)} - xl;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, std::int64_t{1} << 30));
-}
-
-// The part of a row's span that lies inside the frame: first pixel written, pixels skipped at
-// the start, pixels written.
-struct SpanCut {
-    std::int32_t start;
-    std::int32_t skipped;
-    std::int32_t count;
-};
-
-SpanCut cutSpan(const SceneState& scene, std::int32_t y, std::int32_t xl, std::int32_t count) {
-    const std::int64_t start = std::int64_t{y} * scene.width + xl;
-    const std::int64_t end = std::min<std::int64_t>(start + count, scene.frameSize);
-    const std::int64_t first = std::max<std::int64_t>(start, 0);
-    if (end <= first) {
-        return {0, 0, 0};
-    }
-    return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(first - start),
-            static_cast<std::int32_t>(end - first)};
-}
-
 // Writes `count` textured pixels from frame position `start` of a span whose first pixel
 // (skipped pixels before it included) had coordinates u, v.
-void drawTexels(SceneState& scene, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
+void drawTexels(SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
                 std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
                 const Material& material) {
-    const SpanCut cut = cutSpan(scene, y, xl, count);
+    const SpanCut cut = cutSpan(frame, y, xl, count);
     u += static_cast<std::uint32_t>(cut.skipped) * du;
     v += static_cast<std::uint32_t>(cut.skipped) * dv;
-    std::uint32_t* out = scene.frame + cut.start;
+    std::uint32_t* out = frame.pixels + cut.start;
     const std::uint8_t* texels = material.texels;
     const std::uint32_t mask = material.mask;
     for (std::int32_t i = 0; i < cut.count; ++i) {
@@ -89,29 +63,32 @@ EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
 
 }  // namespace
 
-void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                 const ClipPolygon& polygon) {
+    bool wrote = false;
     walkEdges<2>(
-        polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+        polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
             const std::int32_t xl = ceilToInt(left.x);
             const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
-            scene.drawnFlag = 0;
-            const float r = reciprocalOf(scene, count);
+            wrote = true;
+            const float r = reciprocalOf(frame, count);
             const auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
             const auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
             const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
             const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
-            drawTexels(scene, y, xl, count, u, v, du, dv, pixelTemplate, material);
+            drawTexels(frame, y, xl, count, u, v, du, dv, pixelTemplate, material);
         });
+    return wrote;
 }
 
-void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon) {
+    bool wrote = false;
     walkEdges<0>(
-        polygon, scene.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+        polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
             const float xL = left.x;
             const float xR = right.x;
             std::int32_t x = ceilToInt(xL);
@@ -131,39 +108,38 @@ void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Mater
                 const std::int32_t vEnd = ceilToInt(l.v + s * (r.v - l.v));
                 const std::uint32_t du = blockStep(u, uEnd);
                 const std::uint32_t dv = blockStep(v, vEnd);
-                drawTexels(scene, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                drawTexels(frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
                            static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
                 u = uEnd;
                 v = vEnd;
                 x += kPerspectiveBlock;
                 count -= kPerspectiveBlock;
             }
-            scene.drawnFlag = 0;
-            const float reciprocal = reciprocalOf(scene, count);
+            wrote = true;
+            const float reciprocal = reciprocalOf(frame, count);
             const auto du = static_cast<std::uint32_t>(ceilToInt((r.u - static_cast<float>(u)) * reciprocal));
             const auto dv = static_cast<std::uint32_t>(ceilToInt((r.v - static_cast<float>(v)) * reciprocal));
-            drawTexels(scene, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
+            drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
                        dv, pixelTemplate, material);
         });
+    return wrote;
 }
 
-void fillLightVolume(SceneState& scene, const ClipPolygon& polygon) {
-    const std::uint8_t* pattern =
-        scene.animatedPattern + ((scene.time >> 6) & (kAnimatedPatternFrames - 1)) * kLightPatternBytes;
-    auto* bytes = reinterpret_cast<std::uint8_t*>(scene.frame);
+void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     walkEdges<2>(
-        polygon, scene.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+        polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
             const std::int32_t xl = ceilToInt(left.x);
             const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
-            const float r = reciprocalOf(scene, count);
+            const float r = reciprocalOf(frame, count);
             auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
             auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
             const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
             const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
-            const SpanCut cut = cutSpan(scene, y, xl, count);
+            const SpanCut cut = cutSpan(frame, y, xl, count);
             u += static_cast<std::uint32_t>(cut.skipped) * du;
             v += static_cast<std::uint32_t>(cut.skipped) * dv;
             std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);

@@ -7,30 +7,58 @@
 // ever written outside the frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "scene/polygon_clip.h"
 #include "scene/scene_state.h"
+#include "shell/rounding.h"
 
 namespace veldrin {
 
-// Pixels are the template with the texel in the index byte. Every row that writes a pixel clears
-// scene.drawnFlag.
-void fillAffine(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+// Pixels are the template with the texel in the index byte. True when a row of the polygon had a
+// span to draw (the face then counts as drawn, even where the span lay outside the frame).
+bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                 const ClipPolygon& polygon);
 // z, u and v exact at each row's ends; along the row exact every 16 pixels while 24 or more remain,
 // then linear.
-void fillPerspective(SceneState& scene, std::uint32_t pixelTemplate, const Material& material,
+bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon);
-// Writes the animated light pattern's frame for scene.time into the light byte only.
-void fillLightVolume(SceneState& scene, const ClipPolygon& polygon);
+// Writes a frame of the animated light pattern into the light byte only.
+void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon);
 
 // 1 / count from the reciprocal table (the same value computed directly past its end).
-inline float reciprocalOf(const SceneState& scene, std::int32_t count) {
-    if (count >= 0 && count < scene.reciprocalCount) {
-        return scene.reciprocals[count];
+inline float reciprocalOf(const SceneFrame& frame, std::int32_t count) {
+    if (count >= 0 && count < frame.reciprocalCount) {
+        return frame.reciprocals[count];
     }
     return 1.0f / static_cast<float>(count);
+}
+
+// Pixels from xl up to ceil(xRight) - 1, or 0; computed wide so that no edge value, however
+// wild, can overflow it (a span never needs more than the frame holds anyway).
+inline std::int32_t spanLength(std::int32_t xl, float xRight) {
+    const std::int64_t length = std::int64_t{ceilToInt(xRight)} - xl;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, std::int64_t{1} << 30));
+}
+
+// The part of a row's span that lies inside the frame: first pixel written, pixels skipped at
+// the start, pixels written.
+struct SpanCut {
+    std::int32_t start;
+    std::int32_t skipped;
+    std::int32_t count;
+};
+
+inline SpanCut cutSpan(const SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count) {
+    const std::int64_t start = std::int64_t{y} * frame.width + xl;
+    const std::int64_t end = std::min<std::int64_t>(start + count, frame.frameSize);
+    const std::int64_t first = std::max<std::int64_t>(start, 0);
+    if (end <= first) {
+        return {0, 0, 0};
+    }
+    return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(first - start),
+            static_cast<std::int32_t>(end - first)};
 }
 
 }  // namespace veldrin

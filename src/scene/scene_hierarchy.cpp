@@ -30,13 +30,13 @@ float smoothValue(TrackRef& track, std::uint32_t time) {
 
 }  // namespace
 
-void updateHierarchy(SceneState& scene, std::uint32_t time) {
-    visitNodes(scene, scene.roots, time);
+void updateHierarchy(SceneWorld& world, std::uint32_t time) {
+    visitNodes(world, world.roots, time);
 }
 
-void visitNodes(SceneState& scene, SceneNode* head, std::uint32_t time) {
+void visitNodes(SceneWorld& world, SceneNode* head, std::uint32_t time) {
     for (SceneNode* node = head; node != nullptr; node = node->nextSibling) {
-        node->type->update(scene, *node, time);
+        node->type->update(world, *node, time);
         const SceneNode* parent = node->parent;
         if (parent != nullptr && (node->flags & kNodeAbsolute) == 0) {
             if ((node->flags & kMeshInheritsRotation) != 0) {
@@ -45,11 +45,11 @@ void visitNodes(SceneState& scene, SceneNode* head, std::uint32_t time) {
             node->position = rotate(parent->rotation, node->position) + parent->position;
         }
         trackCell(*node);
-        visitNodes(scene, node->firstChild, time);
+        visitNodes(world, node->firstChild, time);
     }
 }
 
-void updateMesh(SceneState&, SceneNode& node, std::uint32_t time) {
+void updateMesh(SceneWorld&, SceneNode& node, std::uint32_t time) {
     auto& mesh = static_cast<MeshObject&>(node);
     if ((mesh.flags & kNodeAbsolute) == 0) {
         mesh.rotation = evalRotationTrack(*mesh.rotationTrack, time);
@@ -65,7 +65,7 @@ void updateMesh(SceneState&, SceneNode& node, std::uint32_t time) {
     applyToggles(mesh.toggles, mesh.hidden, time);
 }
 
-void updateCamera(SceneState&, SceneNode& node, std::uint32_t time) {
+void updateCamera(SceneWorld&, SceneNode& node, std::uint32_t time) {
     auto& camera = static_cast<CameraObject&>(node);
     camera.position = smoothPosition(*camera.positionTrack, time);
     camera.fov = smoothValue(*camera.fovTrack, time);
@@ -75,7 +75,7 @@ void updateCamera(SceneState&, SceneNode& node, std::uint32_t time) {
     }
 }
 
-void updateSpot(SceneState&, SceneNode& node, std::uint32_t time) {
+void updateSpot(SceneWorld&, SceneNode& node, std::uint32_t time) {
     auto& spot = static_cast<SpotLight&>(node);
     spot.position = smoothPosition(*spot.positionTrack, time);
     spot.cone = smoothValue(*spot.coneTrack, time);
@@ -83,12 +83,12 @@ void updateSpot(SceneState&, SceneNode& node, std::uint32_t time) {
     applyToggles(spot.toggles, spot.off, time);
 }
 
-void updateTarget(SceneState&, SceneNode& node, std::uint32_t time) {
+void updateTarget(SceneWorld&, SceneNode& node, std::uint32_t time) {
     auto& target = static_cast<TargetPoint&>(node);
     target.position = smoothPosition(*target.positionTrack, time);
 }
 
-void updatePoint(SceneState&, SceneNode& node, std::uint32_t time) {
+void updatePoint(SceneWorld&, SceneNode& node, std::uint32_t time) {
     auto& point = static_cast<PointObject&>(node);
     if ((point.flags & kNodeAbsolute) != 0) {
         point.position = deltaPosition(*point.positionDelta, time);

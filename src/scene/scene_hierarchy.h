@@ -8,15 +8,15 @@
 namespace veldrin {
 
 // Brings every node to the given scene time (roots in list order, each subtree depth first).
-void updateHierarchy(SceneState& scene, std::uint32_t time);
-void visitNodes(SceneState& scene, SceneNode* head, std::uint32_t time);
+void updateHierarchy(SceneWorld& world, std::uint32_t time);
+void visitNodes(SceneWorld& world, SceneNode* head, std::uint32_t time);
 
 // Per-type updates: the type's tracks at `time`, relative to the parent.
-void updateMesh(SceneState& scene, SceneNode& node, std::uint32_t time);
-void updateCamera(SceneState& scene, SceneNode& node, std::uint32_t time);
-void updateSpot(SceneState& scene, SceneNode& node, std::uint32_t time);
-void updateTarget(SceneState& scene, SceneNode& node, std::uint32_t time);
-void updatePoint(SceneState& scene, SceneNode& node, std::uint32_t time);
+void updateMesh(SceneWorld& world, SceneNode& node, std::uint32_t time);
+void updateCamera(SceneWorld& world, SceneNode& node, std::uint32_t time);
+void updateSpot(SceneWorld& world, SceneNode& node, std::uint32_t time);
+void updateTarget(SceneWorld& world, SceneNode& node, std::uint32_t time);
+void updatePoint(SceneWorld& world, SceneNode& node, std::uint32_t time);
 
 // Moves the node through the first portal plane it is on or behind, if any (at most one per call).
 void trackCell(SceneNode& node);

@@ -29,61 +29,62 @@ constexpr std::int32_t kFlareSampleColumns = 266;
 constexpr std::int32_t kFlareSampleRows = 200;
 
 void readMaterials(SceneReader& reader, SceneState& scene) {
-    scene.materialCount = reader.readCount(sizeof(Material), "material");
-    scene.materials = arenaArray<Material>(reader.arena(), static_cast<std::uint32_t>(scene.materialCount));
-    for (std::int32_t m = 0; m < scene.materialCount; ++m) {
+    scene.world.materialCount = reader.readCount(sizeof(Material), "material");
+    scene.world.materials = arenaArray<Material>(reader.arena(), static_cast<std::uint32_t>(scene.world.materialCount));
+    for (std::int32_t m = 0; m < scene.world.materialCount; ++m) {
         const std::int32_t offset = reader.readI32();
         const auto mask = static_cast<std::uint32_t>(reader.readI32());
         // The largest texel a lookup can reach is offset + (mask & 0xFFFF).
-        if (offset < 0 || std::int64_t{offset} + (mask & 0xFFFF) >= scene.texelBytes) {
+        if (offset < 0 || std::int64_t{offset} + (mask & 0xFFFF) >= scene.world.texelBytes) {
             SceneReader::corrupt("material %d at texel %d with mask 0x%x outside %d texel bytes", m, offset,
-                                 mask, scene.texelBytes);
+                                 mask, scene.world.texelBytes);
         }
-        scene.materials[m] = Material{scene.texels + offset, mask};
+        scene.world.materials[m] = Material{scene.world.texels + offset, mask};
     }
 }
 
 void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
                      std::int32_t alternateLight) {
     if (alternateLight == 0) {
-        scene.lightTrack = reader.readSmoothTrack(2, "light");
+        scene.world.lightTrack = reader.readSmoothTrack(2, "light");
         stream.skip(reader.readCount(1, "light track byte"));
     } else {
         stream.skip(reader.readCount(1, "light track byte"));
-        scene.lightTrack = reader.readSmoothTrack(2, "light");
+        scene.world.lightTrack = reader.readSmoothTrack(2, "light");
     }
 }
 
 void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
-    scene.scratch = PassScratch{recordStorage(arena, kPassScratchBytes), kPassScratchBytes, 0};
-    scene.frameSize = scene.width * scene.height;
-    scene.frame = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frameSize), ArenaFill::kUninitialised);
-    scene.lightMap = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
-    scene.reciprocalCount = std::max(scene.width, scene.height) + 2;
-    scene.reciprocals = arenaArray<float>(arena, static_cast<std::uint32_t>(scene.reciprocalCount));
-    scene.depthList = arenaArray<DepthList>(arena);
-    scene.beamDepth = arenaArray<float>(arena, kBeamRows * kBeamColumns);
-    scene.beamProfile = arenaArray<std::uint8_t>(arena, kBeamProfileRows * kBeamProfileColumns, ArenaFill::kUninitialised);
-    scene.beamFlicker = arenaArray<std::uint8_t>(arena, kBeamFlickerBytes, ArenaFill::kUninitialised);
-    scene.flareSprites = arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
-    scene.flareScale = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment));
+    scene.view.scratch = PassScratch{recordStorage(arena, kPassScratchBytes), kPassScratchBytes, 0};
+    scene.frame.frameSize = scene.frame.width * scene.frame.height;
+    scene.frame.pixels = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frame.frameSize), ArenaFill::kUninitialised);
+    scene.lighting.lightMap = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
+    scene.lighting.lightRamp = scene.lighting.lightMap + kLightPatternBytes;
+    scene.frame.reciprocalCount = std::max(scene.frame.width, scene.frame.height) + 2;
+    scene.frame.reciprocals = arenaArray<float>(arena, static_cast<std::uint32_t>(scene.frame.reciprocalCount));
+    scene.lighting.depthList = arenaArray<DepthList>(arena);
+    scene.lighting.beamDepth = arenaArray<float>(arena, kBeamRows * kBeamColumns);
+    scene.lighting.beamProfile = arenaArray<std::uint8_t>(arena, kBeamProfileRows * kBeamProfileColumns, ArenaFill::kUninitialised);
+    scene.lighting.beamFlicker = arenaArray<std::uint8_t>(arena, kBeamFlickerBytes, ArenaFill::kUninitialised);
+    scene.lighting.flareSprites = arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
+    scene.lighting.flareScale = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment));
 }
 
 void buildDerivedTables(SceneState& scene, const FrameSurface& surface) {
-    buildColourTables(*scene.colourTables, scene.palette, surface);
-    scene.centreX = static_cast<float>(scene.width) * 0.5f;
-    scene.centreY = static_cast<float>(scene.height) * 0.5f;
-    buildReciprocals(scene.reciprocals, scene.reciprocalCount);
-    buildSpotLightRamp(scene.lightMap + kLightPatternBytes);
-    buildSpotPattern(kSpotPatternStepA, scene.spotPatternA);
-    buildSpotPattern(kSpotPatternStepB, scene.spotPatternB);
-    buildAnimatedPattern(scene.animatedPattern);
-    buildBeamProfile(scene.beamProfile);
-    buildBeamFlicker(scene.beamFlicker);
-    buildFlareSprites(scene.flareSprites);
-    buildFlareScale(scene.flareScale);
-    scene.flareStepX = scene.width / kFlareSampleColumns;
-    scene.flareStepY = scene.height / kFlareSampleRows;
+    buildColourTables(*scene.world.colourTables, scene.world.palette, surface);
+    scene.frame.centreX = static_cast<float>(scene.frame.width) * 0.5f;
+    scene.frame.centreY = static_cast<float>(scene.frame.height) * 0.5f;
+    buildReciprocals(scene.frame.reciprocals, scene.frame.reciprocalCount);
+    buildSpotLightRamp(scene.lighting.lightRamp);
+    buildSpotPattern(kSpotPatternStepA, scene.world.spotPatternA);
+    buildSpotPattern(kSpotPatternStepB, scene.world.spotPatternB);
+    buildAnimatedPattern(scene.world.animatedPattern);
+    buildBeamProfile(scene.lighting.beamProfile);
+    buildBeamFlicker(scene.lighting.beamFlicker);
+    buildFlareSprites(scene.lighting.flareSprites);
+    buildFlareScale(scene.lighting.flareScale);
+    scene.lighting.flareStepX = scene.frame.width / kFlareSampleColumns;
+    scene.lighting.flareStepY = scene.frame.height / kFlareSampleRows;
 }
 
 }  // namespace
@@ -93,61 +94,61 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     Arena& arena = context.arena;
     DataStream& stream = context.stream;
     auto* scene = arenaArray<SceneState>(arena);
-    scene->firstRun = variant == 0;
-    scene->width = context.surface.width;
-    scene->height = context.surface.height;
+    scene->world.firstRun = variant == 0;
+    scene->frame.width = context.surface.width;
+    scene->frame.height = context.surface.height;
     stream.open(kSceneMember);
     context.roundingMode = RoundingMode::kUpward;
-    SceneReader reader(stream, arena, *scene, variant);
+    SceneReader reader(stream, arena, scene->world, variant);
 
     for (int t = 0; t < kNodeKindCount; ++t) {
-        NodeType& type = scene->types[t];
+        NodeType& type = scene->world.types[t];
         type = nodeTypeTable()[t];
         type.count = reader.readCount(type.recordSize, "record");
         type.base = recordStorage(arena, std::uint64_t{static_cast<std::uint32_t>(type.count)} * type.recordSize);
         type.cursor = type.base;
     }
-    scene->cellCount = reader.readCount(sizeof(Cell), "cell");
-    scene->cells = arenaArray<Cell>(arena, static_cast<std::uint32_t>(scene->cellCount));
+    scene->world.cellCount = reader.readCount(sizeof(Cell), "cell");
+    scene->world.cells = arenaArray<Cell>(arena, static_cast<std::uint32_t>(scene->world.cellCount));
 
     auto* palette = arenaArray<std::uint8_t>(arena, kScenePaletteBytes, ArenaFill::kUninitialised);
     reader.readBytes(palette, kScenePaletteBytes);
-    scene->palette = palette;
-    scene->colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
+    scene->world.palette = palette;
+    scene->world.colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
 
-    scene->texelBytes = reader.readCount(1, "texel byte");
-    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->texelBytes), ArenaFill::kUninitialised);
-    reader.readBytes(texels, static_cast<std::uint32_t>(scene->texelBytes));
-    scene->texels = texels;
+    scene->world.texelBytes = reader.readCount(1, "texel byte");
+    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->world.texelBytes), ArenaFill::kUninitialised);
+    reader.readBytes(texels, static_cast<std::uint32_t>(scene->world.texelBytes));
+    scene->world.texels = texels;
     readMaterials(reader, *scene);
     readLightTracks(reader, stream, *scene, alternateLight);
 
-    scene->spotPatternA = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->spotPatternB = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->animatedPattern = arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
+    scene->world.spotPatternA = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->world.spotPatternB = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->world.animatedPattern = arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
 
     const std::int32_t rootCount = reader.readCount(1, "root");
-    scene->roots = reader.readNodes(nullptr, rootCount, 0);
+    scene->world.roots = reader.readNodes(nullptr, rootCount, 0);
     for (int t = 0; t < kNodeKindCount; ++t) {
-        if (scene->types[t].filled() != scene->types[t].count) {
-            SceneReader::corrupt("%d nodes of type %d where %d were announced", scene->types[t].filled(), t,
-                                 scene->types[t].count);
+        if (scene->world.types[t].filled() != scene->world.types[t].count) {
+            SceneReader::corrupt("%d nodes of type %d where %d were announced", scene->world.types[t].filled(), t,
+                                 scene->world.types[t].count);
         }
     }
     reader.readCells();
 
-    const NodeType& cameras = scene->types[static_cast<int>(NodeKind::kCamera)];
+    const NodeType& cameras = scene->world.types[static_cast<int>(NodeKind::kCamera)];
     if (cameraIndex < 0 || cameraIndex >= cameras.count) {
         SceneReader::corrupt("no camera %d among %d cameras", cameraIndex, cameras.count);
     }
-    scene->viewCameraNode = static_cast<CameraObject*>(cameras.record(cameraIndex));
-    const NodeType& spots = scene->types[static_cast<int>(NodeKind::kSpotLight)];
-    scene->spots = reinterpret_cast<SpotLight*>(spots.base);
-    scene->spotCount = spots.filled();
+    scene->world.viewCameraNode = static_cast<CameraObject*>(cameras.record(cameraIndex));
+    const NodeType& spots = scene->world.types[static_cast<int>(NodeKind::kSpotLight)];
+    scene->world.spots = reinterpret_cast<SpotLight*>(spots.base);
+    scene->world.spotCount = spots.filled();
 
     reserveWorkingBuffers(arena, *scene);
-    scene->view.frontToBack = 0;
-    scene->light.frontToBack = 1;
+    scene->view.camera.frontToBack = 0;
+    scene->lighting.camera.frontToBack = 1;
     buildDerivedTables(*scene, context.surface);
     return scene;
 }

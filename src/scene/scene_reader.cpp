@@ -104,7 +104,7 @@ SceneNode* SceneReader::takeRecord(std::int32_t typeNumber) {
     if (typeNumber < 0 || typeNumber >= kNodeKindCount) {
         corrupt("node type %d", typeNumber);
     }
-    NodeType& type = scene_.types[typeNumber];
+    NodeType& type = world_.types[typeNumber];
     if (type.filled() >= type.count) {
         corrupt("more nodes of type %d than the %d announced", typeNumber, type.count);
     }
@@ -143,10 +143,10 @@ SceneNode* SceneReader::readNodes(SceneNode* parent, std::int32_t count, int dep
         node->nextSibling = head;
         const std::int32_t cellIndex = readI32();
         if (cellIndex != kNoCell) {
-            if (cellIndex < 0 || cellIndex >= scene_.cellCount) {
-                corrupt("node cell index %d outside 0..%d", cellIndex, scene_.cellCount - 1);
+            if (cellIndex < 0 || cellIndex >= world_.cellCount) {
+                corrupt("node cell index %d outside 0..%d", cellIndex, world_.cellCount - 1);
             }
-            Cell& cell = scene_.cells[cellIndex];
+            Cell& cell = world_.cells[cellIndex];
             node->cell = &cell;
             node->nextInCell = cell.nodes;
             cell.nodes = node;

@@ -15,8 +15,8 @@ inline constexpr int kMaxHierarchyDepth = 64;
 
 class SceneReader {
   public:
-    SceneReader(DataStream& stream, Arena& arena, SceneState& scene, std::int32_t variant)
-        : stream_(stream), arena_(arena), scene_(scene), variant_(variant) {}
+    SceneReader(DataStream& stream, Arena& arena, SceneWorld& world, std::int32_t variant)
+        : stream_(stream), arena_(arena), world_(world), variant_(variant) {}
 
     // Ends the show with "Corrupt data in scene.bin: <what>".
     [[noreturn]] static void corrupt(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -42,7 +42,7 @@ class SceneReader {
     void readCells();
 
     Arena& arena() { return arena_; }
-    SceneState& scene() { return scene_; }
+    SceneWorld& world() { return world_; }
 
   private:
     tracks::ToggleList readToggleBlock();
@@ -51,7 +51,7 @@ class SceneReader {
 
     DataStream& stream_;
     Arena& arena_;
-    SceneState& scene_;
+    SceneWorld& world_;
     std::int32_t variant_;
 };
 

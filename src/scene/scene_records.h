@@ -13,6 +13,7 @@ namespace veldrin {
 struct Cell;
 struct NodeType;
 struct SceneState;
+struct SceneWorld;
 struct VisitEntry;
 
 // Times at which a camera moves into another cell.

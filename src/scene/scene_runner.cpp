@@ -4,6 +4,7 @@
 #include "scene/present_scene.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_hierarchy.h"
+#include "scene/spot_lights.h"
 #include "scene/view_setup.h"
 #include "scene/visibility.h"
 #include "shell/fatal.h"
@@ -22,23 +23,24 @@ std::int32_t difference(std::int32_t a, std::int32_t b) {
 void drawSceneFrame(SceneState& scene, std::int32_t sceneTime) {
     const auto time = static_cast<std::uint32_t>(sceneTime);
     scene.time = time;
-    scene.depthList->count = 0;
+    scene.lighting.depthList->count = 0;
     float light[2];
-    evalSmoothTrack(2, *scene.lightTrack, time, light);
-    scene.globalShade = ceilToInt(light[0]);
-    scene.globalLight = ceilToInt(light[1]);
-    updateHierarchy(scene, time);
-    aimCamera(*scene.viewCameraNode, scene.view);
-    scaleViewFrustum(*scene.viewCameraNode, scene.view);
-    scene.scratch.used = 0;
-    findVisibleCells(scene, scene.view, kViewMaxCells);
-    scene.viewPassStamp = scene.passStamp;
+    evalSmoothTrack(2, *scene.world.lightTrack, time, light);
+    scene.lighting.globalShade = ceilToInt(light[0]);
+    scene.lighting.globalLight = ceilToInt(light[1]);
+    updateHierarchy(scene.world, time);
+    aimCamera(*scene.world.viewCameraNode, scene.view.camera);
+    scaleViewFrustum(*scene.world.viewCameraNode, scene.view.camera);
+    scene.view.scratch.used = 0;
+    findVisibleCells(scene.view, scene.view.camera, kViewMaxCells);
+    scene.view.viewPassStamp = scene.view.passStamp;
     drawScene(scene);
+    lightSpots(scene);
 }
 
 void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std::int32_t startTime) {
     PartClock& clock = context.clock;
-    if (scene.firstRun && credits == nullptr) {
+    if (scene.world.firstRun && credits == nullptr) {
         fatal("The first scene run needs its credit screens");
     }
     std::int32_t timeBase = clock.elapsedMs() - startTime;
@@ -46,12 +48,12 @@ void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std
         const std::int32_t t = difference(clock.elapsedMs(), timeBase);
         while (difference(t, clock.sceneTime()) >= kCatchUpStepMs) {
             clock.advanceSceneTime(kCatchUpStepMs);
-            updateHierarchy(scene, static_cast<std::uint32_t>(clock.sceneTime()));
+            updateHierarchy(scene.world, static_cast<std::uint32_t>(clock.sceneTime()));
         }
         clock.setSceneTime(t);
         drawSceneFrame(scene, clock.sceneTime());
-        if (scene.firstRun) {
-            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime(), scene.scratch.base);
+        if (scene.world.firstRun) {
+            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime(), scene.view.scratch.base);
             if (shown < 0) {
                 break;
             }
@@ -59,7 +61,7 @@ void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std
         } else if (clock.sceneTime() > kSecondRunEndMs) {
             return;
         }
-        presentScene(scene, context.surface);
+        presentScene(scene.frame, *scene.world.colourTables, context.surface);
         clock.pollFrame();
     }
     // The last credit screen stays in the frame surface.

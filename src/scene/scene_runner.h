@@ -18,7 +18,7 @@ inline constexpr std::int32_t kSecondRunEndMs = 76500;
 inline constexpr std::int32_t kLastCreditHoldMs = 5000;
 
 // Draws and presents frames from scene time startTime until the part is over: in the first run
-// (scene.firstRun) the credit screens interrupt the scene and the last one ends it; in the second
+// (the world's firstRun) the credit screens interrupt the scene and the last one ends it; in the second
 // run the scene time limit does.
 void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std::int32_t startTime);
 

@@ -1,9 +1,10 @@
-// The scene part's whole state: records, cells, cameras, working buffers and tables, built by loadScene.
+// The scene part's state: the loaded world, the view pass, the lighting resources and the frame.
 #pragma once
 
 #include <cstdint>
 
 #include "scene/colour_tables.h"
+#include "scene/light_tables.h"
 #include "scene/pass_scratch.h"
 #include "scene/scene_records.h"
 
@@ -17,7 +18,7 @@ struct NodeType {
     NodeKind kind;
     std::uint32_t recordSize;
     void (*load)(SceneReader& reader, SceneNode& node);
-    void (*update)(SceneState& scene, SceneNode& node, std::uint32_t time);
+    void (*update)(SceneWorld& world, SceneNode& node, std::uint32_t time);
     std::uint8_t* base;
     std::uint8_t* cursor;  // next free record
     std::int32_t count;    // records reserved, as the file announced
@@ -89,9 +90,6 @@ struct DepthList {
     DepthPair pairs[kDepthListCapacity];
 };
 
-inline constexpr std::uint32_t kLightPatternBytes = 65536;
-inline constexpr int kAnimatedPatternFrames = 8;
-inline constexpr std::uint32_t kLightRampBytes = 64 * 256;
 inline constexpr int kBeamRows = 3;
 inline constexpr int kBeamColumns = 32;
 inline constexpr int kBeamProfileRows = 32;
@@ -101,7 +99,10 @@ inline constexpr int kFlareSpriteColumns = 256;
 inline constexpr int kFlareScaleRows = 9;
 inline constexpr int kFlareScaleColumns = 64;
 
-struct SceneState {
+// The loaded world: everything "scene.bin" holds, as records and cells, with the tables made from
+// it (colours, light patterns). Nothing in it changes from frame to frame except the nodes'
+// animated fields.
+struct SceneWorld {
     NodeType types[kNodeKindCount];
     std::int32_t cellCount;
     Cell* cells;
@@ -111,7 +112,7 @@ struct SceneState {
     std::int32_t texelBytes;
     std::int32_t materialCount;
     Material* materials;
-    tracks::TrackRef* lightTrack;           // 2 components: shade, light
+    tracks::TrackRef* lightTrack;   // 2 components: shade, light
     std::uint8_t* spotPatternA;     // one round spot
     std::uint8_t* spotPatternB;     // a 2 x 2 grid of spots
     std::uint8_t* animatedPattern;  // 8 frames of 256 x 256
@@ -122,14 +123,24 @@ struct SceneState {
     SpotLight* spots;
     std::int32_t spotCount;
     bool firstRun;
+};
 
+// The view pass of a frame: the viewing camera with its visit list and buckets, the pass stamps,
+// and the scratch that every pass of the frame (the spotlights' after the view's) takes from.
+struct ViewPass {
+    ViewCamera camera;
     PassScratch scratch;
-    std::uint32_t* frame;  // width x height ScenePixels
-    std::int32_t width;
-    std::int32_t height;
-    std::uint8_t* lightMap;  // 256 x 256 map, then the 64 x 256 light ramp
-    float* reciprocals;      // R[0] = 0, R[n] = 1 / n up to max(width, height) + 1
-    std::int32_t reciprocalCount;
+    std::uint32_t passStamp;      // counts every visibility pass, the view's and each light's
+    std::uint32_t viewPassStamp;  // the stamp of this frame's view pass
+};
+
+// What the spotlights, light volumes, flares and beams work with: the light camera, the light map
+// and ramp, the beam and flare tables, the depth list the drawing fills for them, and the global
+// light of the frame.
+struct SceneLighting {
+    ViewCamera camera;
+    std::uint8_t* lightMap;   // 256 x 256, row = light-space y, column = light-space x
+    std::uint8_t* lightRamp;  // 64 x 256, right after the map
     DepthList* depthList;
     float* beamDepth;            // 3 x 32
     std::uint8_t* beamProfile;   // 32 x 16
@@ -138,18 +149,29 @@ struct SceneState {
     std::uint8_t* flareScale;    // 9 x 64
     std::int32_t flareStepX;
     std::int32_t flareStepY;
-    std::int32_t frameSize;
-
-    float centreX;
-    float centreY;
-    ViewCamera view;
-    ViewCamera light;
-    std::uint32_t passStamp;
-    std::uint32_t viewPassStamp;
     std::int32_t globalShade;
     std::int32_t globalLight;
-    std::uint32_t flareMarker;
-    std::int32_t drawnFlag;
+    std::uint32_t flareMarker;  // the object id counter after the last flare marker was drawn
+};
+
+// The frame every pass draws into, with what turns screen positions into pixels.
+struct SceneFrame {
+    std::uint32_t* pixels;  // width x height ScenePixels
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t frameSize;  // width x height
+    float* reciprocals;      // R[0] = 0, R[n] = 1 / n up to max(width, height) + 1
+    std::int32_t reciprocalCount;
+    float centreX;
+    float centreY;
+};
+
+// The scene part's whole state, built by loadScene in the arena.
+struct SceneState {
+    SceneWorld world;
+    ViewPass view;
+    SceneLighting lighting;
+    SceneFrame frame;
     std::uint32_t time;  // the scene time the current frame is drawn at
 };
 

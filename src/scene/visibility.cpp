@@ -25,8 +25,8 @@ struct Window {
 
 class PortalWalk {
   public:
-    PortalWalk(SceneState& scene, ViewCamera& camera, VisitEntry* out, std::int32_t maxEntries)
-        : scene_(scene), camera_(camera), out_(out), maxEntries_(maxEntries) {}
+    PortalWalk(ViewPass& pass, ViewCamera& camera, VisitEntry* out, std::int32_t maxEntries)
+        : pass_(pass), camera_(camera), out_(out), maxEntries_(maxEntries) {}
 
     std::int32_t run() {
         if (camera_.startCell == nullptr || maxEntries_ <= 0) {
@@ -40,7 +40,7 @@ class PortalWalk {
                 const Cell& cell = *out_[source].cell;
                 for (std::int32_t p = 0; p < cell.planeCount; ++p) {
                     Cell& neighbour = *cell.planes[p].neighbour;
-                    if (neighbour.visitStamp != scene_.passStamp) {
+                    if (neighbour.visitStamp != pass_.passStamp) {
                         enter(neighbour, false);
                         if (kept_ == maxEntries_) {
                             return kept_;
@@ -72,7 +72,7 @@ class PortalWalk {
         entry.cell = &cell;
         entry.drawList = nullptr;
         entry.surfaceId = 0;
-        cell.visitStamp = scene_.passStamp;
+        cell.visitStamp = pass_.passStamp;
         for (int j = 0; j < kCellCorners; ++j) {
             const Vec3 c = toCameraSpace(camera_, cell.corner(j));
             entry.corners[j].x = c.x;
@@ -112,7 +112,7 @@ class PortalWalk {
         return right || left || top || bottom;
     }
 
-    SceneState& scene_;
+    ViewPass& pass_;
     ViewCamera& camera_;
     VisitEntry* out_;
     std::int32_t maxEntries_;
@@ -144,7 +144,7 @@ void insertIntoDrawList(VisitEntry& entry, MeshObject& root, bool frontToBack) {
     *link = &root;
 }
 
-void buildDrawLists(SceneState& scene, ViewCamera& camera) {
+void buildDrawLists(ViewPass& pass, ViewCamera& camera) {
     for (std::int32_t e = 0; e < camera.visitCount; ++e) {
         VisitEntry& entry = camera.visitList[e];
         for (SceneNode* node = entry.cell->nodes; node != nullptr; node = node->nextInCell) {
@@ -154,10 +154,10 @@ void buildDrawLists(SceneState& scene, ViewCamera& camera) {
                 continue;
             }
             auto& root = static_cast<MeshObject&>(*top);
-            if (root.hidden != 0 || root.sortStamp == scene.passStamp) {
+            if (root.hidden != 0 || root.sortStamp == pass.passStamp) {
                 continue;
             }
-            root.sortStamp = scene.passStamp;
+            root.sortStamp = pass.passStamp;
             if ((root.flags & kMeshDrawable) != 0) {
                 root.sortDepth = dot(root.position, camera.forward);
                 insertIntoDrawList(entry, root, camera.frontToBack != 0);
@@ -200,7 +200,7 @@ int bucketOf(float key) {
     return std::clamp(ceilToInt(key) - 1, 0, kDepthBuckets - 1);
 }
 
-void sortIntoBuckets(SceneState& scene, ViewCamera& camera, MeshObject& root, float zMin, float zMax) {
+void sortIntoBuckets(ViewPass& pass, ViewCamera& camera, MeshObject& root, float zMin, float zMax) {
     for (BucketEntry*& head : camera.buckets) {
         head = nullptr;
     }
@@ -211,7 +211,7 @@ void sortIntoBuckets(SceneState& scene, ViewCamera& camera, MeshObject& root, fl
         }
         for (std::int32_t f = 0; f < node->faceCount; ++f) {
             MeshFace& face = node->faces[f];
-            BucketEntry* entry = scene.scratch.take<BucketEntry>(1);
+            BucketEntry* entry = pass.scratch.take<BucketEntry>(1);
             if (entry == nullptr) {
                 return;
             }
@@ -227,23 +227,23 @@ void sortIntoBuckets(SceneState& scene, ViewCamera& camera, MeshObject& root, fl
 
 }  // namespace
 
-void findVisibleCells(SceneState& scene, ViewCamera& camera, std::int32_t maxEntries) {
-    scene.passStamp += 1;
-    const std::uint32_t start = scene.scratch.used;
+void findVisibleCells(ViewPass& pass, ViewCamera& camera, std::int32_t maxEntries) {
+    pass.passStamp += 1;
+    const std::uint32_t start = pass.scratch.used;
     const auto room =
-        static_cast<std::int32_t>(std::min<std::uint32_t>(scene.scratch.room<VisitEntry>(), 0x7FFFFFFF));
+        static_cast<std::int32_t>(std::min<std::uint32_t>(pass.scratch.room<VisitEntry>(), 0x7FFFFFFF));
     const std::int32_t capacity = std::min(maxEntries, room);
-    VisitEntry* out = scene.scratch.take<VisitEntry>(static_cast<std::uint32_t>(std::max(capacity, 0)));
+    VisitEntry* out = pass.scratch.take<VisitEntry>(static_cast<std::uint32_t>(std::max(capacity, 0)));
     camera.visitList = out;
-    camera.visitCount = out == nullptr ? 0 : PortalWalk(scene, camera, out, capacity).run();
+    camera.visitCount = out == nullptr ? 0 : PortalWalk(pass, camera, out, capacity).run();
     // The free pointer follows the last kept entry.
     if (out != nullptr) {
-        scene.scratch.used = static_cast<std::uint32_t>(
-            reinterpret_cast<std::uint8_t*>(out + camera.visitCount) - scene.scratch.base);
+        pass.scratch.used = static_cast<std::uint32_t>(
+            reinterpret_cast<std::uint8_t*>(out + camera.visitCount) - pass.scratch.base);
     } else {
-        scene.scratch.used = start;
+        pass.scratch.used = start;
     }
-    buildDrawLists(scene, camera);
+    buildDrawLists(pass, camera);
 }
 
 MeshObject* nextDrawable(SceneNode* node) {
@@ -255,7 +255,7 @@ MeshObject* nextDrawable(SceneNode* node) {
     return nullptr;
 }
 
-void transformMesh(SceneState& scene, ViewCamera& camera, MeshObject& root) {
+void transformMesh(ViewPass& pass, ViewCamera& camera, MeshObject& root) {
     const bool lightView = camera.frontToBack != 0;
     float zMin = kNoDepthYet;
     float zMax = -kNoDepthYet;
@@ -272,11 +272,11 @@ void transformMesh(SceneState& scene, ViewCamera& camera, MeshObject& root) {
         }
         const Vec3 t = toCameraSpace(camera, node->position);
         const auto count = static_cast<std::uint32_t>(node->vertexCount);
-        float* out = scene.scratch.take<float>(count * (lightView ? 4 : 3));
+        float* out = pass.scratch.take<float>(count * (lightView ? 4 : 3));
         node->passVertices = out;
         if (!lightView) {
             node->viewVertices = out;
-            node->viewStamp = scene.passStamp;
+            node->viewStamp = pass.passStamp;
         }
         if (out == nullptr) {
             continue;
@@ -299,7 +299,7 @@ void transformMesh(SceneState& scene, ViewCamera& camera, MeshObject& root) {
         }
     }
     if ((root.flags & kMeshDepthBuckets) != 0) {
-        sortIntoBuckets(scene, camera, root, zMin, zMax);
+        sortIntoBuckets(pass, camera, root, zMin, zMax);
     }
     camera.zMin = zMin;
     camera.zMax = zMax;

@@ -20,7 +20,7 @@ inline tracks::Vec3 toCameraSpace(const ViewCamera& camera, const tracks::Vec3& 
 // A new pass: walks the portals from the camera's cell, ring by ring, keeping the cells whose
 // corners are not all outside the window left by the rings before; then builds each kept cell's
 // draw list. The visit list starts at the scratch's free pointer, which ends after it.
-void findVisibleCells(SceneState& scene, ViewCamera& camera, std::int32_t maxEntries);
+void findVisibleCells(ViewPass& pass, ViewCamera& camera, std::int32_t maxEntries);
 
 // The node after `node` in its subtree's depth-first order that is drawable, or nullptr. The
 // subtree root's own siblings are never visited.
@@ -29,6 +29,6 @@ MeshObject* nextDrawable(SceneNode* node);
 // Transforms the vertices of every drawable node of root's subtree into camera space (into the
 // scratch), records the depth range, and with depth buckets sorts the faces into the 16 lists.
 // A node whose vertices do not fit the scratch gets passVertices = nullptr and is not drawn.
-void transformMesh(SceneState& scene, ViewCamera& camera, MeshObject& root);
+void transformMesh(ViewPass& pass, ViewCamera& camera, MeshObject& root);
 
 }  // namespace veldrin

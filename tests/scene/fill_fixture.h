@@ -14,14 +14,14 @@ struct FillFixture {
     FillFixture(int width, int height)
         : frame(std::size_t(width) * height, kMarker), reciprocals(std::max(width, height) + 2) {
         buildReciprocals(reciprocals.data(), static_cast<std::int32_t>(reciprocals.size()));
-        scene.width = width;
-        scene.height = height;
-        scene.frameSize = width * height;
-        scene.frame = frame.data();
-        scene.reciprocals = reciprocals.data();
-        scene.reciprocalCount = static_cast<std::int32_t>(reciprocals.size());
-        scene.centreX = static_cast<float>(width) * 0.5f;
-        scene.centreY = static_cast<float>(height) * 0.5f;
+        scene.frame.width = width;
+        scene.frame.height = height;
+        scene.frame.frameSize = width * height;
+        scene.frame.pixels = frame.data();
+        scene.frame.reciprocals = reciprocals.data();
+        scene.frame.reciprocalCount = static_cast<std::int32_t>(reciprocals.size());
+        scene.frame.centreX = static_cast<float>(width) * 0.5f;
+        scene.frame.centreY = static_cast<float>(height) * 0.5f;
         // Texel (row, column) holds its column, so a pixel's index byte shows the u it sampled.
         for (int row = 0; row < 256; ++row) {
             for (int column = 0; column < 256; ++column) {
@@ -31,7 +31,7 @@ struct FillFixture {
         material = Material{texels.data(), 0xFFFF};
     }
 
-    std::uint32_t at(int x, int y) const { return frame[std::size_t(y) * scene.width + x]; }
+    std::uint32_t at(int x, int y) const { return frame[std::size_t(y) * scene.frame.width + x]; }
     bool written(int x, int y) const { return at(x, y) != kMarker; }
 
     static ClipPolygon polygon(std::initializer_list<ClipVertex> vertices) {

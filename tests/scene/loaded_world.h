@@ -19,7 +19,7 @@ struct LoadedWorld {
     }
     template <typename T = SceneNode>
     T* record(int type, int index) const {
-        return static_cast<T*>(scene->types[type].record(index));
+        return static_cast<T*>(scene->world.types[type].record(index));
     }
 
     std::unique_ptr<SceneHarness> harness;

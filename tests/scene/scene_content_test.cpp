@@ -71,13 +71,13 @@ class SceneContentTest : public ::testing::TestWithParam<SceneRun> {
 
 TEST_P(SceneContentTest, CameraStaysInsideTheCellItIsTrackedIn) {
     SceneState* scene = load(320, 240);
-    const CameraObject& camera = *scene->viewCameraNode;
+    const CameraObject& camera = *scene->world.viewCameraNode;
     for (std::uint32_t t = 0; t <= GetParam().lengthMs; t += 16) {
-        updateHierarchy(*scene, t);
+        updateHierarchy(scene->world, t);
         ASSERT_NE(camera.cell, nullptr) << t;
         ASSERT_TRUE(inside(*camera.cell, camera.position, 1.5f))
             << "at " << t << " ms the camera is at " << camera.position.x << ", " << camera.position.y << ", "
-            << camera.position.z << ", cell " << (camera.cell - scene->cells);
+            << camera.position.z << ", cell " << (camera.cell - scene->world.cells);
     }
 }
 
@@ -87,14 +87,14 @@ TEST_P(SceneContentTest, WallsCoverEveryFrame) {
     for (std::uint32_t t = 0; t <= GetParam().lengthMs; t += 20) {
         const bool check = t % 100 == 0;
         if (check) {
-            std::fill(scene->frame, scene->frame + scene->frameSize, kMarker);
+            std::fill(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
         }
         drawSceneFrame(*scene, static_cast<std::int32_t>(t));
         if (!check) {
             continue;
         }
-        ASSERT_LT(scene->view.visitCount, kViewMaxCells) << t;
-        const auto holes = std::count(scene->frame, scene->frame + scene->frameSize, kMarker);
+        ASSERT_LT(scene->view.camera.visitCount, kViewMaxCells) << t;
+        const auto holes = std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
         ASSERT_EQ(holes, 0) << "at " << t << " ms";
     }
 }
@@ -112,33 +112,33 @@ TEST(SceneContent, ExercisesEveryFeatureOfTheEngine) {
         harness.arena.fill = harness.arena.base;
         ShowContext context = harness.context();
         SceneState* scene = loadScene(context, 1 - variant, variant, variant);
-        evalSmoothTrack(2, *scene->lightTrack, 30000, light[variant]);
-        for (std::int32_t m = 0; m < scene->types[0].count; ++m) {
-            const auto& mesh = *static_cast<MeshObject*>(scene->types[0].record(m));
+        evalSmoothTrack(2, *scene->world.lightTrack, 30000, light[variant]);
+        for (std::int32_t m = 0; m < scene->world.types[0].count; ++m) {
+            const auto& mesh = *static_cast<MeshObject*>(scene->world.types[0].record(m));
             meshFlags |= mesh.flags;
             togglesByVariant[variant] += mesh.toggles.count;
         }
-        for (std::int32_t s = 0; s < scene->spotCount; ++s) {
-            const SpotLight& spot = scene->spots[s];
+        for (std::int32_t s = 0; s < scene->world.spotCount; ++s) {
+            const SpotLight& spot = scene->world.spots[s];
             spotFlags |= spot.flags;
-            patternA = patternA || spot.pattern == scene->spotPatternA;
-            patternB = patternB || spot.pattern == scene->spotPatternB;
-            animated = animated || spot.pattern == scene->animatedPattern;
+            patternA = patternA || spot.pattern == scene->world.spotPatternA;
+            patternB = patternB || spot.pattern == scene->world.spotPatternB;
+            animated = animated || spot.pattern == scene->world.animatedPattern;
             togglesByVariant[variant] += spot.toggles.count;
             EXPECT_NE(spot.cell, nullptr);
         }
-        for (std::int32_t c = 0; c < scene->types[1].count; ++c) {
+        for (std::int32_t c = 0; c < scene->world.types[1].count; ++c) {
             cellEvents =
-                cellEvents || static_cast<CameraObject*>(scene->types[1].record(c))->cellEvents.count > 0;
+                cellEvents || static_cast<CameraObject*>(scene->world.types[1].record(c))->cellEvents.count > 0;
         }
         bool fullWrap = false, smallWrap = false;
-        for (std::int32_t m = 0; m < scene->materialCount; ++m) {
-            fullWrap = fullWrap || scene->materials[m].mask == 0xFFFF;
-            smallWrap = smallWrap || scene->materials[m].mask == 0x3F7F;
+        for (std::int32_t m = 0; m < scene->world.materialCount; ++m) {
+            fullWrap = fullWrap || scene->world.materials[m].mask == 0xFFFF;
+            smallWrap = smallWrap || scene->world.materials[m].mask == 0x3F7F;
         }
         EXPECT_TRUE(fullWrap && smallWrap);
-        EXPECT_GE(scene->cellCount, 30);
-        EXPECT_LE(scene->cellCount, 60);
+        EXPECT_GE(scene->world.cellCount, 30);
+        EXPECT_LE(scene->world.cellCount, 60);
     }
     for (std::uint32_t flag : {0x4u, 0x8u, 0x10u, 0x20u, 0x40u, 0x80u, 0x400u, 0x800u}) {
         EXPECT_NE(meshFlags & flag, 0u) << "mesh flag " << flag;

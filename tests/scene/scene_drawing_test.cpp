@@ -62,22 +62,22 @@ class DrawingTest : public ::testing::Test {
     void load(const WorldFile& world, int width = 320, int height = 240) {
         loaded = std::make_unique<LoadedWorld>(world, width, height);
         scene = loaded->scene;
-        scene->globalShade = 64;
-        scene->globalLight = 0;
-        std::fill(scene->frame, scene->frame + scene->frameSize, kMarker);
+        scene->lighting.globalShade = 64;
+        scene->lighting.globalLight = 0;
+        std::fill(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
     }
     void drawFrame(std::uint32_t time = 0) {
         scene->time = time;
-        scene->scratch.used = 0;
-        scene->depthList->count = 0;
-        updateHierarchy(*scene, time);
-        aimCamera(*scene->viewCameraNode, scene->view);
-        scaleViewFrustum(*scene->viewCameraNode, scene->view);
-        findVisibleCells(*scene, scene->view, kViewMaxCells);
+        scene->view.scratch.used = 0;
+        scene->lighting.depthList->count = 0;
+        updateHierarchy(scene->world, time);
+        aimCamera(*scene->world.viewCameraNode, scene->view.camera);
+        scaleViewFrustum(*scene->world.viewCameraNode, scene->view.camera);
+        findVisibleCells(scene->view, scene->view.camera, kViewMaxCells);
         drawScene(*scene);
     }
     int unwritten() const {
-        return static_cast<int>(std::count(scene->frame, scene->frame + scene->frameSize, kMarker));
+        return static_cast<int>(std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker));
     }
     MeshObject* mesh(int index) const { return loaded->record<MeshObject>(kMesh, index); }
 
@@ -89,17 +89,17 @@ class DrawingTest : public ::testing::Test {
 TEST_F(DrawingTest, WallsCoverTheFrameAndTakeIdsFromTheFarthestCellDown) {
     load(WorldFile(12), 320, 240);
     drawFrame();
-    ASSERT_EQ(scene->view.visitCount, 12);
+    ASSERT_EQ(scene->view.camera.visitCount, 12);
     EXPECT_EQ(unwritten(), 0);
     // Drawn from the last entry back: the ninth cell drawn is entry 12 - 9 and has id 247.
-    EXPECT_EQ(scene->view.visitList[12 - 9].surfaceId, 247);
-    EXPECT_EQ(scene->view.visitList[0].surfaceId, 244);
-    EXPECT_EQ(scene->cells[3].drawEntry, &scene->view.visitList[3]);
-    EXPECT_EQ(scene->cells[3].drawStamp, scene->passStamp);
+    EXPECT_EQ(scene->view.camera.visitList[12 - 9].surfaceId, 247);
+    EXPECT_EQ(scene->view.camera.visitList[0].surfaceId, 244);
+    EXPECT_EQ(scene->world.cells[3].drawEntry, &scene->view.camera.visitList[3]);
+    EXPECT_EQ(scene->world.cells[3].drawStamp, scene->view.passStamp);
     // The frame's centre looks down the corridor at the far wall of the last cell.
-    EXPECT_EQ(pixelId(scene->frame[120 * 320 + 160]), 255);
+    EXPECT_EQ(pixelId(scene->frame.pixels[120 * 320 + 160]), 255);
     // Beside the camera, its own cell's side walls.
-    EXPECT_EQ(pixelId(scene->frame[120 * 320 + 0]), 244);
+    EXPECT_EQ(pixelId(scene->frame.pixels[120 * 320 + 0]), 244);
 }
 
 // Neighbouring walls share their clipped edges exactly, so no camera placement leaves a seam of
@@ -150,23 +150,23 @@ TEST_F(DrawingTest, ObjectsTakeIdsInDrawingOrderAndRecordTheirFaces) {
     load(world);
     drawFrame();
     // Cell 1 is drawn first: mesh 2 (ids 0..15), then mesh 1 (id 16); then cell 0's mesh 0 (17).
-    EXPECT_EQ(scene->flareMarker, 17u);
+    EXPECT_EQ(scene->lighting.flareMarker, 17u);
     EXPECT_EQ(mesh(0)->faces[1].drawnId, 17);
     EXPECT_EQ(mesh(0)->faces[0].drawnId, -1);  // back-facing: nothing written
     EXPECT_EQ(mesh(1)->faces[1].drawnId, 16);
     // Bucket-sorted faces take the id of their bucket.
     EXPECT_GE(mesh(2)->faces[1].drawnId, 0);
     EXPECT_LE(mesh(2)->faces[1].drawnId, 15);
-    const std::uint32_t centre = scene->frame[120 * 320 + 160];
+    const std::uint32_t centre = scene->frame.pixels[120 * 320 + 160];
     EXPECT_EQ(pixelId(centre), 17);
-    EXPECT_EQ(pixelShade(scene->frame[120 * 320 + 160]), 64);
+    EXPECT_EQ(pixelShade(scene->frame.pixels[120 * 320 + 160]), 64);
     // The depth list: 16 bucket pairs and two objects, far first.
-    ASSERT_EQ(scene->depthList->count, 18);
-    for (int i = 1; i < scene->depthList->count; ++i) {
-        EXPECT_GE(scene->depthList->pairs[i - 1].depth, scene->depthList->pairs[i].depth);
+    ASSERT_EQ(scene->lighting.depthList->count, 18);
+    for (int i = 1; i < scene->lighting.depthList->count; ++i) {
+        EXPECT_GE(scene->lighting.depthList->pairs[i - 1].depth, scene->lighting.depthList->pairs[i].depth);
     }
-    EXPECT_EQ(scene->depthList->pairs[0].id, 15);  // the farthest bucket
-    EXPECT_EQ(scene->depthList->pairs[17].id, 17);
+    EXPECT_EQ(scene->lighting.depthList->pairs[0].id, 15);  // the farthest bucket
+    EXPECT_EQ(scene->lighting.depthList->pairs[17].id, 17);
 }
 
 TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
@@ -175,18 +175,38 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
         world.file.palette[i] = static_cast<std::uint8_t>(255 - i / 3);
     }
     load(world, 320, 240);
-    for (int i = 0; i < scene->frameSize; ++i) {
-        scene->frame[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    // Every other pixel unlit; every pixel must come out as the tables define it.
+    for (int i = 0; i < scene->frame.frameSize; ++i) {
+        const auto p = static_cast<std::uint32_t>(i * 2654435761u);
+        scene->frame.pixels[i] = (i & 1) != 0 ? withLight(p, 0) : p;
     }
-    scene->frame[5] = pixelTemplate(64, 0, 200) | 7;
+    scene->frame.pixels[5] = pixelTemplate(64, 0, 200) | 7;
     FrameSurface& surface = loaded->harness->surface;
-    presentScene(*scene, surface);
-    EXPECT_EQ(surface.row(0)[5], 0xF8F8F8u);  // palette entry 7 as it is
-    for (int y = 0; y < 240; y += 7) {
-        for (int x = 0; x < 320; x += 5) {
-            const std::uint32_t p = scene->frame[y * 320 + x];
-            ASSERT_EQ(surface.row(y)[x],
-                      scene->colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)));
+    // The frame's own 8-8-8 layout (presented four pixels at a time), then 5-6-5 (through the
+    // tables alone).
+    ASSERT_EQ(surface.redBits, 8);
+    ASSERT_EQ(surface.redShift, 16);
+    for (const bool narrow : {false, true}) {
+        if (narrow) {
+            surface.redBits = 5;
+            surface.redShift = 11;
+            surface.greenBits = 6;
+            surface.greenShift = 5;
+            surface.blueBits = 5;
+            surface.blueShift = 0;
+            buildColourTables(*scene->world.colourTables, scene->world.palette, surface);
+        }
+        presentScene(scene->frame, *scene->world.colourTables, surface);
+        if (!narrow) {
+            EXPECT_EQ(surface.row(0)[5], 0xF8F8F8u);  // palette entry 7 as it is
+        }
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const std::uint32_t p = scene->frame.pixels[y * 320 + x];
+                ASSERT_EQ(surface.row(y)[x],
+                          scene->world.colourTables->colourOf(pixelIndex(p), pixelShade(p), pixelLight(p)))
+                    << narrow << " " << x << " " << y;
+            }
         }
     }
 }

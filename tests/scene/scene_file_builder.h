@@ -92,11 +92,13 @@ struct SpotEntry {
     std::uint32_t flags = 0;
     std::int32_t patternKind = 0;
     std::vector<std::uint32_t> togglesA, togglesB;
+    std::vector<float> position = {0, 0, 0};
+    float cone = 0.5f;
 };
 
 inline formats::SpotRecord spotRecord(const SpotEntry& spot) {
-    return {spot.target,   constantTrack({0, 0, 0}), constantTrack({0.5f}), constantTrack({0.0f}),
-            spot.togglesA, spot.togglesB,            spot.flags,            spot.patternKind};
+    return {spot.target,   constantTrack(spot.position), constantTrack({spot.cone}), constantTrack({0.0f}),
+            spot.togglesA, spot.togglesB,                spot.flags,                 spot.patternKind};
 }
 
 using CellFaceEntry = formats::CellFaceRecord;

@@ -16,7 +16,7 @@ using test::FillFixture;
 
 std::vector<int> writtenColumns(const FillFixture& f, int y) {
     std::vector<int> columns;
-    for (int x = 0; x < f.scene.width; ++x) {
+    for (int x = 0; x < f.scene.frame.width; ++x) {
         if (f.written(x, y)) {
             columns.push_back(x);
         }
@@ -29,9 +29,7 @@ TEST(SceneFills, RowCoversCeilLeftUpToCeilRight) {
     // A parallelogram whose left edge is at x = 10.2 and right edge at x = 14.0 on every row.
     const ClipPolygon p =
         FillFixture::polygon({{10.2f, 1, 1, {}}, {14, 1, 1, {}}, {14, 4, 1, {}}, {10.2f, 4, 1, {}}});
-    f.scene.drawnFlag = -1;
-    fillAffine(f.scene, pixelTemplate(64, 0, 9), f.material, p);
-    EXPECT_EQ(f.scene.drawnFlag, 0);
+    EXPECT_TRUE(fillAffine(f.scene.frame, pixelTemplate(64, 0, 9), f.material, p));
     EXPECT_TRUE(writtenColumns(f, 0).empty());
     for (int y = 1; y < 4; ++y) {
         EXPECT_EQ(writtenColumns(f, y), (std::vector<int>{11, 12, 13})) << y;
@@ -42,18 +40,16 @@ TEST(SceneFills, RowCoversCeilLeftUpToCeilRight) {
 }
 
 TEST(SceneFills, FirstRowIsTheCeilingOfTheTop) {
-    // The top at 599.5 on 600 rows starts at row 600: nothing is drawn, and no row clears drawnFlag.
+    // The top at 599.5 on 600 rows starts at row 600: nothing is drawn, and the fill says so.
     for (float top : {599.5f, 600.0f, 700.0f}) {
         FillFixture f(16, 600);
         const ClipPolygon p = FillFixture::polygon({{0, top, 1, {}}, {16, top, 1, {}}, {8, top + 50, 1, {}}});
-        f.scene.drawnFlag = -1;
-        fillAffine(f.scene, 0, f.material, p);
-        EXPECT_EQ(f.scene.drawnFlag, -1) << top;
+        EXPECT_FALSE(fillAffine(f.scene.frame, 0, f.material, p)) << top;
         EXPECT_TRUE(writtenColumns(f, 599).empty()) << top;
     }
     // Above the frame, the polygon starts at row 0 with its edges carried down to it.
     FillFixture f(16, 8);
-    fillAffine(f.scene, 0, f.material,
+    fillAffine(f.scene.frame, 0, f.material,
                FillFixture::polygon({{0, -10, 1, {}}, {16, -10, 1, {}}, {16, 6, 1, {}}, {0, 6, 1, {}}}));
     EXPECT_EQ(writtenColumns(f, 0).size(), 16u);
     EXPECT_EQ(writtenColumns(f, 5).size(), 16u);
@@ -67,13 +63,13 @@ TEST(SceneFills, TexturesWrapAt256TexelsAndMasksNarrowTheWrap) {
                                                 {4, 0, 1, {259.5f * 256, 0}},
                                                 {4, 1, 1, {259.5f * 256, 0}},
                                                 {0, 1, 1, {255.5f * 256, 0}}});
-    fillAffine(f.scene, 0, f.material, p);
+    fillAffine(f.scene.frame, 0, f.material, p);
     EXPECT_EQ(pixelIndex(f.at(0, 0)), 255);
     EXPECT_EQ(pixelIndex(f.at(1, 0)), 0);
     EXPECT_EQ(pixelIndex(f.at(3, 0)), 2);
     // 128 x 64: the column byte's top bit cleared by the mask.
     f.material.mask = 0x3F7F;
-    fillAffine(f.scene, 0, f.material, p);
+    fillAffine(f.scene.frame, 0, f.material, p);
     EXPECT_EQ(pixelIndex(f.at(0, 0)), 127);
     EXPECT_EQ(pixelIndex(f.at(1, 0)), 0);
 }
@@ -81,7 +77,7 @@ TEST(SceneFills, TexturesWrapAt256TexelsAndMasksNarrowTheWrap) {
 TEST(SceneFills, SpansPastTheRowEndRunIntoTheNextRowButNeverPastTheFrame) {
     FillFixture f(10, 4);
     // Rows 0..3 from x = 8 to x = 12: pixels 10 and 11 of a row land at the next row's start.
-    fillAffine(f.scene, 0, f.material,
+    fillAffine(f.scene.frame, 0, f.material,
                FillFixture::polygon({{8, 0, 1, {}}, {12, 0, 1, {}}, {12, 4, 1, {}}, {8, 4, 1, {}}}));
     EXPECT_EQ(writtenColumns(f, 0), (std::vector<int>{8, 9}));
     EXPECT_EQ(writtenColumns(f, 1), (std::vector<int>{0, 1, 8, 9}));
@@ -89,8 +85,8 @@ TEST(SceneFills, SpansPastTheRowEndRunIntoTheNextRowButNeverPastTheFrame) {
     // The last row's overflow would be past the frame: dropped (the vector's guard word is intact).
     FillFixture g(10, 4);
     g.frame.push_back(FillFixture::kMarker);
-    g.scene.frame = g.frame.data();
-    fillAffine(g.scene, 0, g.material,
+    g.scene.frame.pixels = g.frame.data();
+    fillAffine(g.scene.frame, 0, g.material,
                FillFixture::polygon({{-5, 0, 1, {}}, {30, 0, 1, {}}, {30, 4, 1, {}}, {-5, 4, 1, {}}}));
     EXPECT_EQ(g.frame.back(), FillFixture::kMarker);
 }
@@ -130,7 +126,7 @@ TEST(SceneFills, PerspectiveRowsAreExactEverySixteenPixelsWhenLongEnough) {
         // Depth 1 at the left, 8 at the right: a strongly foreshortened texture.
         const ClipPolygon p = FillFixture::polygon(
             {{0, 0, 1, {0, 0}}, {xR, 0, 8, {64 * 256, 0}}, {xR, 1, 8, {64 * 256, 0}}, {0, 1, 1, {0, 0}}});
-        fillPerspective(f.scene, 0, f.material, p);
+        fillPerspective(f.scene.frame, 0, f.material, p);
         const std::vector<std::uint8_t> expected = perspectiveRowByDefinition(0, 1, 0, xR, 8, 64 * 256);
         ASSERT_EQ(static_cast<int>(expected.size()), width);
         for (int x = 0; x < width; ++x) {
@@ -242,7 +238,7 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
                 cx + radius * std::cos(angle), cy + radius * std::sin(angle), 1, {uv(random), uv(random)}});
         }
         const std::uint32_t tmpl = pixelTemplate(40, 3, round);
-        fillAffine(f.scene, tmpl, f.material, p);
+        fillAffine(f.scene.frame, tmpl, f.material, p);
         const std::vector<std::uint32_t> expected =
             affineByDefinition(p, 80, 60, tmpl, f.material, f.reciprocals);
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -262,9 +258,8 @@ TEST(SceneFills, LightVolumeWritesOnlyTheLightByteFromThePatternFrameOfItsTime) 
             pattern[frame * 65536 + i] = static_cast<std::uint8_t>(frame * 16 + (i & 0xF));
         }
     }
-    f.scene.animatedPattern = pattern.data();
-    f.scene.time = 64 * 11;  // frame 3
-    fillLightVolume(f.scene,
+    // Scene time 704 ms shows frame 3.
+    fillLightVolume(f.scene.frame, animatedPatternFrame(pattern.data(), 64 * 11),
                     FillFixture::polygon(
                         {{0, 0, 1, {0, 0}}, {4, 0, 1, {1024, 0}}, {4, 1, 1, {1024, 0}}, {0, 1, 1, {0, 0}}}));
     EXPECT_EQ(f.at(2, 0), withLight(FillFixture::kMarker, 3 * 16 + 2));

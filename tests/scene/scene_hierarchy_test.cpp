@@ -49,7 +49,7 @@ TEST(SceneHierarchy, ChildrenInheritTheirParentsPlacement) {
     world.addMesh(child, -1, 0, false);
 
     LoadedWorld loaded(world);
-    updateHierarchy(*loaded.scene, 0);
+    updateHierarchy(loaded.scene->world, 0);
 
     auto* point = loaded.record(kPoint, 0);
     EXPECT_NEAR(point->position.x, 10.0f, 1e-6);
@@ -82,18 +82,18 @@ TEST(SceneHierarchy, NodesCrossOnePortalPerStepEvenOnThePlane) {
     world.addPoint(0, constantTrack({5, 5, 5}), 0);
     LoadedWorld loaded(world);
     SceneState& scene = *loaded.scene;
-    updateHierarchy(scene, 0);
-    EXPECT_EQ(loaded.record(kPoint, 0)->cell, &scene.cells[1]);
-    EXPECT_EQ(loaded.record(kPoint, 1)->cell, &scene.cells[1]);
-    EXPECT_EQ(loaded.record(kPoint, 2)->cell, &scene.cells[0]);
-    updateHierarchy(scene, 0);
-    EXPECT_EQ(loaded.record(kPoint, 1)->cell, &scene.cells[2]);
-    EXPECT_EQ(cellList(scene.cells[2]), (std::vector<SceneNode*>{loaded.record(kPoint, 1)}));
+    updateHierarchy(scene.world, 0);
+    EXPECT_EQ(loaded.record(kPoint, 0)->cell, &scene.world.cells[1]);
+    EXPECT_EQ(loaded.record(kPoint, 1)->cell, &scene.world.cells[1]);
+    EXPECT_EQ(loaded.record(kPoint, 2)->cell, &scene.world.cells[0]);
+    updateHierarchy(scene.world, 0);
+    EXPECT_EQ(loaded.record(kPoint, 1)->cell, &scene.world.cells[2]);
+    EXPECT_EQ(cellList(scene.world.cells[2]), (std::vector<SceneNode*>{loaded.record(kPoint, 1)}));
     // Each node is in exactly the list of its cell.
     std::size_t listed = 0;
     for (int c = 0; c < 3; ++c) {
-        for (SceneNode* node : cellList(scene.cells[c])) {
-            EXPECT_EQ(node->cell, &scene.cells[c]);
+        for (SceneNode* node : cellList(scene.world.cells[c])) {
+            EXPECT_EQ(node->cell, &scene.world.cells[c]);
             ++listed;
         }
     }
@@ -110,8 +110,8 @@ TEST(SceneHierarchy, NodeCrossingTwoPortalsTakesTheFirstPlaneInOrder) {
     world.file.cells[1].faces[2] = CellFaceEntry{0x10, 0, {}, 2};
     world.addPoint(0, constantTrack({5, -3, 5}), 1);
     LoadedWorld loaded(world);
-    updateHierarchy(*loaded.scene, 0);
-    EXPECT_EQ(loaded.record(kPoint, 0)->cell, &loaded.scene->cells[0]);
+    updateHierarchy(loaded.scene->world, 0);
+    EXPECT_EQ(loaded.record(kPoint, 0)->cell, &loaded.scene->world.cells[0]);
 }
 
 TEST(SceneHierarchy, CameraCellEventRelinksEvenIntoItsOwnCell) {
@@ -124,18 +124,18 @@ TEST(SceneHierarchy, CameraCellEventRelinksEvenIntoItsOwnCell) {
     LoadedWorld loaded(world);
     SceneState& scene = *loaded.scene;
     auto* moving = loaded.record(kCamera, 1);
-    updateHierarchy(scene, 50);
-    ASSERT_EQ(cellList(scene.cells[0]).front(), moving);
+    updateHierarchy(scene.world, 50);
+    ASSERT_EQ(cellList(scene.world.cells[0]).front(), moving);
     // The target added after the camera is at the front now: the event relinks the camera to the front.
-    moveToCell(*loaded.record(kTarget, 1), scene.cells[0]);
-    ASSERT_NE(cellList(scene.cells[0]).front(), moving);
-    updateHierarchy(scene, 100);
-    EXPECT_EQ(cellList(scene.cells[0]).front(), moving);
-    EXPECT_EQ(cellList(scene.cells[0]).size(), 4u);
+    moveToCell(*loaded.record(kTarget, 1), scene.world.cells[0]);
+    ASSERT_NE(cellList(scene.world.cells[0]).front(), moving);
+    updateHierarchy(scene.world, 100);
+    EXPECT_EQ(cellList(scene.world.cells[0]).front(), moving);
+    EXPECT_EQ(cellList(scene.world.cells[0]).size(), 4u);
     // Events at 200 and 300 passed in one step: only the last one counts.
-    updateHierarchy(scene, 350);
-    EXPECT_EQ(moving->cell, &scene.cells[0]);
-    EXPECT_EQ(cellList(scene.cells[1]).size(), 0u);
+    updateHierarchy(scene.world, 350);
+    EXPECT_EQ(moving->cell, &scene.world.cells[0]);
+    EXPECT_EQ(cellList(scene.world.cells[1]).size(), 0u);
 }
 
 TEST(SceneHierarchy, MeshTogglesFlipTheHiddenWord) {
@@ -147,7 +147,7 @@ TEST(SceneHierarchy, MeshTogglesFlipTheHiddenWord) {
     auto* node = loaded.record<MeshObject>(kMesh, 0);
     const std::pair<std::uint32_t, std::uint32_t> steps[] = {{50, 0}, {100, 1}, {299, 1}, {300, 0}};
     for (const auto& [time, hidden] : steps) {
-        updateHierarchy(*loaded.scene, time);
+        updateHierarchy(loaded.scene->world, time);
         EXPECT_EQ(node->hidden, hidden) << time;
     }
 }

@@ -46,10 +46,10 @@ TEST_F(SceneLoaderTest, RootsAndCellListsHoldNodesInReverseFileOrder) {
     SceneState* scene = load(world);
 
     EXPECT_EQ(rounding, RoundingMode::kUpward);
-    EXPECT_TRUE(scene->firstRun);
+    EXPECT_TRUE(scene->world.firstRun);
     // Roots: target 2, mesh, target 1, camera.
     std::vector<NodeKind> roots;
-    for (SceneNode* node = scene->roots; node != nullptr; node = node->nextSibling) {
+    for (SceneNode* node = scene->world.roots; node != nullptr; node = node->nextSibling) {
         roots.push_back(node->kind());
         EXPECT_EQ(node->parent, nullptr);
     }
@@ -57,22 +57,22 @@ TEST_F(SceneLoaderTest, RootsAndCellListsHoldNodesInReverseFileOrder) {
                                             NodeKind::kCamera}));
     // Cell 0 holds mesh, target 1, camera; the second target is in no cell.
     std::vector<NodeKind> inCell;
-    for (SceneNode* node = scene->cells[0].nodes; node != nullptr; node = node->nextInCell) {
+    for (SceneNode* node = scene->world.cells[0].nodes; node != nullptr; node = node->nextInCell) {
         inCell.push_back(node->kind());
-        EXPECT_EQ(node->cell, &scene->cells[0]);
+        EXPECT_EQ(node->cell, &scene->world.cells[0]);
     }
     EXPECT_EQ(inCell, (std::vector<NodeKind>{NodeKind::kMesh, NodeKind::kTarget, NodeKind::kCamera}));
-    EXPECT_EQ(scene->roots->cell, nullptr);
-    EXPECT_EQ(scene->roots->nextInCell, nullptr);
+    EXPECT_EQ(scene->world.roots->cell, nullptr);
+    EXPECT_EQ(scene->world.roots->nextInCell, nullptr);
 
-    EXPECT_EQ(scene->viewCameraNode, static_cast<CameraObject*>(scene->types[kCamera].record(0)));
-    EXPECT_EQ(scene->viewCameraNode->target, scene->types[kTarget].record(0));
-    EXPECT_EQ(scene->spotCount, 0);
-    EXPECT_EQ(scene->types[kPoint].filled(), 0);
-    EXPECT_EQ(scene->centreX, 160.0f);
-    EXPECT_EQ(scene->centreY, 120.0f);
-    EXPECT_EQ(scene->reciprocals[0], 0.0f);
-    EXPECT_EQ(scene->reciprocals[321], 1.0f / 321.0f);
+    EXPECT_EQ(scene->world.viewCameraNode, static_cast<CameraObject*>(scene->world.types[kCamera].record(0)));
+    EXPECT_EQ(scene->world.viewCameraNode->target, scene->world.types[kTarget].record(0));
+    EXPECT_EQ(scene->world.spotCount, 0);
+    EXPECT_EQ(scene->world.types[kPoint].filled(), 0);
+    EXPECT_EQ(scene->frame.centreX, 160.0f);
+    EXPECT_EQ(scene->frame.centreY, 120.0f);
+    EXPECT_EQ(scene->frame.reciprocals[0], 0.0f);
+    EXPECT_EQ(scene->frame.reciprocals[321], 1.0f / 321.0f);
 }
 
 TEST_F(SceneLoaderTest, ChildrenAreLinkedUnderTheirParentInReverseOrder) {
@@ -82,7 +82,7 @@ TEST_F(SceneLoaderTest, ChildrenAreLinkedUnderTheirParentInReverseOrder) {
     world.addMesh(mesh, 0, 0, false);                      // child A
     world.addTarget(constantTrack({1, 1, 1}), -1, false);  // child B
     SceneState* scene = load(world);
-    SceneNode* parent = scene->roots;
+    SceneNode* parent = scene->world.roots;
     ASSERT_EQ(parent->kind(), NodeKind::kMesh);
     ASSERT_NE(parent->firstChild, nullptr);
     EXPECT_EQ(parent->firstChild->kind(), NodeKind::kTarget);
@@ -90,7 +90,7 @@ TEST_F(SceneLoaderTest, ChildrenAreLinkedUnderTheirParentInReverseOrder) {
     EXPECT_EQ(parent->firstChild->nextSibling->parent, parent);
     EXPECT_EQ(parent->firstChild->nextSibling->nextSibling, nullptr);
     // The records of one type lie in file order: the parent first.
-    EXPECT_EQ(scene->types[kMesh].record(0), parent);
+    EXPECT_EQ(scene->world.types[kMesh].record(0), parent);
 }
 
 TEST_F(SceneLoaderTest, FaceFlagsChooseTrianglesQuadsDiagonalsPlanesAndPolygons) {
@@ -113,13 +113,13 @@ TEST_F(SceneLoaderTest, FaceFlagsChooseTrianglesQuadsDiagonalsPlanesAndPolygons)
         }
         harness.arena.fill = harness.arena.base;
         SceneState* scene = load(world);
-        const Cell& cell = scene->cells[0];
+        const Cell& cell = scene->world.cells[0];
         ASSERT_EQ(cell.planeCount, c.planes) << c.flags;
         ASSERT_EQ(cell.polygonCount, c.polygons) << c.flags;
         for (int p = 0; p < cell.polygonCount; ++p) {
             const CellPolygon& polygon = cell.polygons[p];
             ASSERT_EQ(polygon.vertexCount, static_cast<int>(c.corners[p].size()));
-            EXPECT_EQ(polygon.material, &scene->materials[0]);
+            EXPECT_EQ(polygon.material, &scene->world.materials[0]);
             for (int k = 0; k < polygon.vertexCount; ++k) {
                 EXPECT_EQ(polygon.corners[k].corner, c.corners[p][k]) << c.flags << " polygon " << p;
             }
@@ -128,7 +128,7 @@ TEST_F(SceneLoaderTest, FaceFlagsChooseTrianglesQuadsDiagonalsPlanesAndPolygons)
             const Vec3 first = cell.corner(c.corners[p][0]);
             EXPECT_EQ(cell.planes[p].point.x, first.x);
             EXPECT_EQ(cell.planes[p].point.z, first.z);
-            EXPECT_EQ(cell.planes[p].neighbour, &scene->cells[1]);
+            EXPECT_EQ(cell.planes[p].neighbour, &scene->world.cells[1]);
         }
         // Face 0 is the y = 10 side: every piece's normal points into the cell (-y), unnormalised.
         for (int p = 0; p < std::max(cell.planeCount, cell.polygonCount); ++p) {
@@ -144,7 +144,7 @@ TEST_F(SceneLoaderTest, WallCornersTakeTheTextureCoordinatesOfTheirFaceCorners) 
     WorldFile world;
     world.file.cells[0].faces[0] = CellFaceEntry{0x8, 0, {0, 1, 10, 11, 20, 21, 30, 31}, 0};
     SceneState* scene = load(world);
-    const CellPolygon& second = scene->cells[0].polygons[1];  // face corners 0, 1, 3
+    const CellPolygon& second = scene->world.cells[0].polygons[1];  // face corners 0, 1, 3
     EXPECT_EQ(second.corners[0].u, 0.0f);
     EXPECT_EQ(second.corners[1].v, 11.0f);
     EXPECT_EQ(second.corners[2].u, 30.0f);
@@ -156,11 +156,11 @@ TEST_F(SceneLoaderTest, AlternateLightSkipsTheFirstTrackByItsLength) {
     WorldFile world;
     float first[2], second[2];
     SceneState* scene = load(world, 0, 0, 0);
-    evalSmoothTrack(2, *scene->lightTrack, 0, first);
+    evalSmoothTrack(2, *scene->world.lightTrack, 0, first);
     harness.arena.fill = harness.arena.base;
     scene = load(world, 0, 1, 1);
-    evalSmoothTrack(2, *scene->lightTrack, 0, second);
-    EXPECT_FALSE(scene->firstRun);
+    evalSmoothTrack(2, *scene->world.lightTrack, 0, second);
+    EXPECT_FALSE(scene->world.firstRun);
     EXPECT_EQ(first[0], 64.0f);
     EXPECT_EQ(second[0], 32.0f);
     EXPECT_EQ(second[1], 16.0f);
@@ -182,8 +182,8 @@ TEST_F(SceneLoaderTest, MeshFlagsDecideWhatIsReadAndAlwaysGainBitsZeroAndOne) {
     for (std::int32_t variant : {0, 1}) {
         harness.arena.fill = harness.arena.base;
         SceneState* scene = load(world, 0, variant);
-        auto* first = static_cast<MeshObject*>(scene->types[kMesh].record(0));
-        auto* second = static_cast<MeshObject*>(scene->types[kMesh].record(1));
+        auto* first = static_cast<MeshObject*>(scene->world.types[kMesh].record(0));
+        auto* second = static_cast<MeshObject*>(scene->world.types[kMesh].record(1));
         EXPECT_EQ(first->flags, 0x3u);
         EXPECT_NE(first->positionTrack, nullptr);
         EXPECT_NE(first->rotationTrack, nullptr);
@@ -193,7 +193,7 @@ TEST_F(SceneLoaderTest, MeshFlagsDecideWhatIsReadAndAlwaysGainBitsZeroAndOne) {
         EXPECT_EQ(first->vertices[9 + 1], 1.0f);  // first normal
         EXPECT_EQ(first->faces[0].corners[2].vertex, 2);
         EXPECT_EQ(first->faces[0].corners[1].u, 256.0f);
-        EXPECT_EQ(first->faces[0].material, &scene->materials[0]);
+        EXPECT_EQ(first->faces[0].material, &scene->world.materials[0]);
         EXPECT_EQ(first->toggles.count, variant == 0 ? 1u : 2u);
         EXPECT_EQ(first->toggles.times[0], variant == 0 ? 100u : 200u);
 
@@ -212,48 +212,48 @@ TEST_F(SceneLoaderTest, SpotlightPatternFollowsKindAndAnimationFlag) {
     world.addSpot(SpotEntry{0, 0, 1, {}, {}}, 0);
     world.addSpot(SpotEntry{0, 0x400 | 0x80, 1, {}, {}}, -1);
     SceneState* scene = load(world);
-    ASSERT_EQ(scene->spotCount, 3);
-    EXPECT_EQ(scene->spots[0].pattern, scene->spotPatternA);
-    EXPECT_EQ(scene->spots[1].pattern, scene->spotPatternB);
-    EXPECT_EQ(scene->spots[2].pattern, scene->animatedPattern);
-    EXPECT_EQ(scene->spots[2].flags, 0x480u);
+    ASSERT_EQ(scene->world.spotCount, 3);
+    EXPECT_EQ(scene->world.spots[0].pattern, scene->world.spotPatternA);
+    EXPECT_EQ(scene->world.spots[1].pattern, scene->world.spotPatternB);
+    EXPECT_EQ(scene->world.spots[2].pattern, scene->world.animatedPattern);
+    EXPECT_EQ(scene->world.spots[2].flags, 0x480u);
 }
 
 TEST_F(SceneLoaderTest, DerivedTablesHoldTheirDefiningValues) {
     WorldFile world;
     SceneState* scene = load(world);
     // Pattern A: 0 along row 0 and column 0, its peak 58 at the centre.
-    EXPECT_EQ(scene->spotPatternA[0 * 256 + 128], 0);
-    EXPECT_EQ(scene->spotPatternA[128 * 256 + 0], 0);
-    EXPECT_EQ(scene->spotPatternA[128 * 256 + 128], 58);
+    EXPECT_EQ(scene->world.spotPatternA[0 * 256 + 128], 0);
+    EXPECT_EQ(scene->world.spotPatternA[128 * 256 + 0], 0);
+    EXPECT_EQ(scene->world.spotPatternA[128 * 256 + 128], 58);
     int peak = 0;
     for (int i = 0; i < 65536; ++i) {
-        peak = std::max<int>(peak, scene->spotPatternA[i]);
+        peak = std::max<int>(peak, scene->world.spotPatternA[i]);
     }
     EXPECT_EQ(peak, 58);
     int animatedPeak = 0;
     for (int i = 0; i < 8 * 65536; ++i) {
-        animatedPeak = std::max<int>(animatedPeak, scene->animatedPattern[i]);
+        animatedPeak = std::max<int>(animatedPeak, scene->world.animatedPattern[i]);
     }
     EXPECT_LE(animatedPeak, 63);
     // The glow half of the flare sprites stays below the flare scale's 64 columns.
     int glowPeak = 0;
     for (int row = 0; row < 128; ++row) {
         for (int column = 128; column < 256; ++column) {
-            glowPeak = std::max<int>(glowPeak, scene->flareSprites[row * 256 + column]);
+            glowPeak = std::max<int>(glowPeak, scene->lighting.flareSprites[row * 256 + column]);
         }
     }
     EXPECT_EQ(glowPeak, 53);
-    const std::uint8_t* ramp = scene->lightMap + 65536;
+    const std::uint8_t* ramp = scene->lighting.lightMap + 65536;
     EXPECT_EQ(ramp[63 * 256 + 11], 0);
     EXPECT_EQ(ramp[63 * 256 + 44], 63);
     EXPECT_EQ(ramp[40 * 256 + 0x80], 0);  // s = -128
     for (int i = 0; i < 32 * 32; ++i) {
-        EXPECT_GE(scene->beamFlicker[i], 11);
-        EXPECT_LE(scene->beamFlicker[i], 31);
+        EXPECT_GE(scene->lighting.beamFlicker[i], 11);
+        EXPECT_LE(scene->lighting.beamFlicker[i], 31);
     }
-    EXPECT_EQ(scene->flareScale[8 * 64 + 63], 63);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scene->lightMap) % 65536, 0u);
+    EXPECT_EQ(scene->lighting.flareScale[8 * 64 + 63], 63);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scene->lighting.lightMap) % 65536, 0u);
 }
 
 TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {

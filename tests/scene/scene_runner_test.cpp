@@ -31,7 +31,7 @@ class SceneRunnerTest : public ::testing::Test {
             creditState = loadCredits(context);
         }
         scene = loadScene(context, 0, variant, variant);
-        scene->types[kTarget].update = &SceneRunnerTest::recordUpdate;
+        scene->world.types[kTarget].update = &SceneRunnerTest::recordUpdate;
         current = this;
     }
     // Runs to the part's end; true when it ended by returning (not by a quit request).
@@ -44,7 +44,7 @@ class SceneRunnerTest : public ::testing::Test {
         }
         return true;
     }
-    static void recordUpdate(SceneState& s, SceneNode& node, std::uint32_t time) {
+    static void recordUpdate(SceneWorld& s, SceneNode& node, std::uint32_t time) {
         current->updates.push_back(time);
         updateTarget(s, node, time);
         if (current->onUpdate) {
@@ -92,9 +92,9 @@ TEST_F(SceneRunnerTest, SecondRunEndsAfterItsLimitWithoutShowingTheLastFrame) {
     EXPECT_EQ(harness->display.framesPresented(), 2 + 153);
     EXPECT_EQ(harness->clock.sceneTime(), 77000);
     // The alternate light track: shade and light rounded up (20 and -0.5 -> 0).
-    EXPECT_EQ(scene->globalShade, 20);
-    EXPECT_EQ(scene->globalLight, 0);
-    EXPECT_EQ(pixelShade(scene->frame[0]), 20);
+    EXPECT_EQ(scene->lighting.globalShade, 20);
+    EXPECT_EQ(scene->lighting.globalLight, 0);
+    EXPECT_EQ(pixelShade(scene->frame.pixels[0]), 20);
 }
 
 TEST(SceneFrame, GlobalLightIsRoundedUp) {
@@ -105,10 +105,10 @@ TEST(SceneFrame, GlobalLightIsRoundedUp) {
     ShowContext context = harness.context();
     SceneState* scene = loadScene(context, 0, 1, 0);
     drawSceneFrame(*scene, 0);
-    EXPECT_EQ(scene->globalShade, 41);
-    EXPECT_EQ(scene->globalLight, 3);
-    EXPECT_EQ(pixelShade(scene->frame[0]), 41);
-    EXPECT_EQ(pixelLight(scene->frame[0]), 3);
+    EXPECT_EQ(scene->lighting.globalShade, 41);
+    EXPECT_EQ(scene->lighting.globalLight, 3);
+    EXPECT_EQ(pixelShade(scene->frame.pixels[0]), 41);
+    EXPECT_EQ(pixelLight(scene->frame.pixels[0]), 3);
 }
 
 TEST_F(SceneRunnerTest, CreditScreensStopTheSceneClockAndTheLastOneIsHeld) {

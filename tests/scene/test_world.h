@@ -52,6 +52,10 @@ struct WorldFile {
         formats::beginNode(file, NodeKind::kPoint, cell, children, root);
         formats::writePointRecord(file.nodes, {flags, position});
     }
+    void addMeshRecord(const formats::MeshRecord& record, std::int32_t cell) {
+        formats::beginNode(file, NodeKind::kMesh, cell, 0, true);
+        formats::writeMeshRecord(file.nodes, record);
+    }
     void addSpot(const SpotEntry& spot, std::int32_t cell) {
         formats::beginNode(file, NodeKind::kSpotLight, cell, 0, true);
         formats::writeSpotRecord(file.nodes, spotRecord(spot));

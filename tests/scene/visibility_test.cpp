@@ -24,15 +24,15 @@ class VisibilityTest : public ::testing::Test {
     void load(const WorldFile& world) {
         loaded = std::make_unique<LoadedWorld>(world);
         scene = loaded->scene;
-        updateHierarchy(*scene, 0);
-        aimCamera(*scene->viewCameraNode, scene->view);
-        scaleViewFrustum(*scene->viewCameraNode, scene->view);
-        scene->scratch.used = 0;
+        updateHierarchy(scene->world, 0);
+        aimCamera(*scene->world.viewCameraNode, scene->view.camera);
+        scaleViewFrustum(*scene->world.viewCameraNode, scene->view.camera);
+        scene->view.scratch.used = 0;
     }
     std::vector<Cell*> visitedCells() const {
         std::vector<Cell*> cells;
-        for (int e = 0; e < scene->view.visitCount; ++e) {
-            cells.push_back(scene->view.visitList[e].cell);
+        for (int e = 0; e < scene->view.camera.visitCount; ++e) {
+            cells.push_back(scene->view.camera.visitList[e].cell);
         }
         return cells;
     }
@@ -51,16 +51,16 @@ class VisibilityTest : public ::testing::Test {
 
 TEST_F(VisibilityTest, FieldOfView45ReachesTheFrameEdges) {
     load(WorldFile());
-    const ViewCamera& view = scene->view;
+    const ViewCamera& view = scene->view.camera;
     EXPECT_NEAR(view.right.y, -1.0f, 1e-6);
     EXPECT_NEAR(view.up.z, 1.333333f, 1e-6);
     EXPECT_EQ(view.forward.x, 1.0f);
-    EXPECT_EQ(view.startCell, &scene->cells[0]);
+    EXPECT_EQ(view.startCell, &scene->world.cells[0]);
     // Unscaled camera-space (1, 0, 1) and (0, 0.75, 1), as world points.
     const Vec3 rightEdge = toCameraSpace(view, Vec3{2, 4, 5});
     const Vec3 topEdge = toCameraSpace(view, Vec3{2, 5, 5.75f});
-    EXPECT_NEAR(scene->centreX * (1 + rightEdge.x / rightEdge.z), 320.0f, 0.001f);
-    EXPECT_NEAR(scene->centreY * (1 - topEdge.y / topEdge.z), 0.0f, 0.001f);
+    EXPECT_NEAR(scene->frame.centreX * (1 + rightEdge.x / rightEdge.z), 320.0f, 0.001f);
+    EXPECT_NEAR(scene->frame.centreY * (1 - topEdge.y / topEdge.z), 0.0f, 0.001f);
 }
 
 TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
@@ -70,9 +70,9 @@ TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
     rolled.roll = 1.5707964f;
     world.addCamera(rolled, 0);
     loaded = std::make_unique<LoadedWorld>(world, 320, 240, 1);
-    updateHierarchy(*loaded->scene, 0);
+    updateHierarchy(loaded->scene->world, 0);
     ViewCamera camera{};
-    aimCamera(*loaded->scene->viewCameraNode, camera);
+    aimCamera(*loaded->scene->world.viewCameraNode, camera);
     // A quarter turn: right becomes the old up (+z), up the old -right (+y).
     EXPECT_NEAR(camera.right.z, 1.0f, 1e-6);
     EXPECT_NEAR(camera.up.y, 1.0f, 1e-6);
@@ -80,28 +80,28 @@ TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
 
 TEST_F(VisibilityTest, PortalWalkVisitsRingsInOrderWithLevels) {
     load(WorldFile(4));
-    findVisibleCells(*scene, scene->view, kViewMaxCells);
+    findVisibleCells(scene->view, scene->view.camera, kViewMaxCells);
     EXPECT_EQ(visitedCells(),
-              (std::vector<Cell*>{&scene->cells[0], &scene->cells[1], &scene->cells[2], &scene->cells[3]}));
+              (std::vector<Cell*>{&scene->world.cells[0], &scene->world.cells[1], &scene->world.cells[2], &scene->world.cells[3]}));
     const std::int32_t levels[] = {0, 0, 1, 2};
     for (int e = 0; e < 4; ++e) {
-        EXPECT_EQ(scene->view.visitList[e].level, levels[e]);
+        EXPECT_EQ(scene->view.camera.visitList[e].level, levels[e]);
     }
     // The free pointer follows the kept entries.
-    EXPECT_EQ(scene->scratch.used, 4 * sizeof(VisitEntry));
+    EXPECT_EQ(scene->view.scratch.used, 4 * sizeof(VisitEntry));
     // The camera's own corners behind the near plane are kept unprojected.
-    const CornerView& behind = scene->view.visitList[0].corners[0];  // (0, 0, 0): z = -1
+    const CornerView& behind = scene->view.camera.visitList[0].corners[0];  // (0, 0, 0): z = -1
     EXPECT_EQ(behind.inFront, 0);
     EXPECT_EQ(behind.px, behind.x);
-    const CornerView& ahead = scene->view.visitList[1].corners[1];  // (20, 0, 0)
+    const CornerView& ahead = scene->view.camera.visitList[1].corners[1];  // (20, 0, 0)
     EXPECT_EQ(ahead.inFront, 1);
     EXPECT_EQ(ahead.px, ahead.x / ahead.z);
 
     for (std::int32_t maxEntries : {1, 2}) {
-        scene->scratch.used = 0;
-        findVisibleCells(*scene, scene->view, maxEntries);
-        EXPECT_EQ(scene->view.visitCount, maxEntries);
-        EXPECT_EQ(scene->view.visitList[0].cell, &scene->cells[0]);
+        scene->view.scratch.used = 0;
+        findVisibleCells(scene->view, scene->view.camera, maxEntries);
+        EXPECT_EQ(scene->view.camera.visitCount, maxEntries);
+        EXPECT_EQ(scene->view.camera.visitList[0].cell, &scene->world.cells[0]);
     }
 }
 
@@ -114,9 +114,9 @@ TEST_F(VisibilityTest, CellsOutsideTheWindowAreRejectedButStamped) {
     world.file.cells.push_back(behind);
     world.file.cells[0].faces[1] = CellFaceEntry{0x18, 0, {}, 2};
     load(world);
-    findVisibleCells(*scene, scene->view, kViewMaxCells);
-    EXPECT_EQ(visitedCells(), (std::vector<Cell*>{&scene->cells[0], &scene->cells[1]}));
-    EXPECT_EQ(scene->cells[2].visitStamp, scene->passStamp);
+    findVisibleCells(scene->view, scene->view.camera, kViewMaxCells);
+    EXPECT_EQ(visitedCells(), (std::vector<Cell*>{&scene->world.cells[0], &scene->world.cells[1]}));
+    EXPECT_EQ(scene->world.cells[2].visitStamp, scene->view.passStamp);
 }
 
 TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
@@ -142,18 +142,18 @@ TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
     world.addMesh(m, 1, 0, false);
     load(world);
 
-    findVisibleCells(*scene, scene->view, kViewMaxCells);
-    ASSERT_EQ(scene->view.visitCount, 2);
-    EXPECT_TRUE(drawList(scene->view, 0).empty());
+    findVisibleCells(scene->view, scene->view.camera, kViewMaxCells);
+    ASSERT_EQ(scene->view.camera.visitCount, 2);
+    EXPECT_TRUE(drawList(scene->view.camera, 0).empty());
     // Far to near; of the equal pair, the one taken later (mesh 2, earlier in the file) goes first.
-    EXPECT_EQ(drawList(scene->view, 1),
+    EXPECT_EQ(drawList(scene->view.camera, 1),
               (std::vector<MeshObject*>{mesh(1), mesh(2), mesh(3), mesh(0), mesh(6)}));
     EXPECT_EQ(mesh(4)->sortStamp, 0u);  // the hidden root was passed over
 
-    ViewCamera light = scene->view;
+    ViewCamera light = scene->view.camera;
     light.frontToBack = 1;
-    scene->scratch.used = 0;
-    findVisibleCells(*scene, light, kLightMaxCells);
+    scene->view.scratch.used = 0;
+    findVisibleCells(scene->view, light, kLightMaxCells);
     EXPECT_EQ(drawList(light, 1), (std::vector<MeshObject*>{mesh(6), mesh(0), mesh(3), mesh(2), mesh(1)}));
 }
 
@@ -188,14 +188,14 @@ TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
     m.faces = {{{0, 1, 2}, {}}};
     world.addMesh(m, 1);
     load(world);
-    ViewCamera& view = scene->view;
-    findVisibleCells(*scene, view, kViewMaxCells);
+    ViewCamera& view = scene->view.camera;
+    findVisibleCells(scene->view, view, kViewMaxCells);
 
-    transformMesh(*scene, view, *mesh(0));
+    transformMesh(scene->view, view, *mesh(0));
     const float* v = mesh(0)->passVertices;
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(mesh(0)->viewVertices, v);
-    EXPECT_EQ(mesh(0)->viewStamp, scene->passStamp);
+    EXPECT_EQ(mesh(0)->viewStamp, scene->view.passStamp);
     EXPECT_EQ(v[3 * 1 + 2], 15.0f);  // vertex (1, 0, 0) at world (16, 5, 5)
     EXPECT_EQ(v[3 * 1 + 0], 0.0f);
     EXPECT_NEAR(v[3 * 2 + 0], -view.frustumFactor, 1e-6);  // (0, 1, 0): one unit to the left
@@ -204,7 +204,7 @@ TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
 
     // Bucket sorting: the face at the far end (z 18, 18, 18) goes to bucket 15, the near one
     // (14, 15, 14) to bucket 1, the degenerate face at the smallest depth to bucket 0.
-    transformMesh(*scene, view, *mesh(1));
+    transformMesh(scene->view, view, *mesh(1));
     auto bucketOf = [&](const MeshFace* face) {
         for (int b = 0; b < kDepthBuckets; ++b) {
             for (BucketEntry* e = view.buckets[b]; e != nullptr; e = e->next) {
@@ -222,7 +222,7 @@ TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
 
     // No depth range at all (a face seen edge-on, all at z = 14): everything in bucket 15.
     mesh(2)->flags |= 0x10;
-    transformMesh(*scene, view, *mesh(2));
+    transformMesh(scene->view, view, *mesh(2));
     EXPECT_EQ(view.zMin, view.zMax);
     ASSERT_NE(view.buckets[15], nullptr);
     EXPECT_EQ(view.buckets[15]->face, &mesh(2)->faces[0]);
@@ -231,10 +231,10 @@ TEST_F(VisibilityTest, TransformMeshGivesCameraSpaceVerticesAndDepthBuckets) {
 class ClipTest : public ::testing::Test {
   protected:
     ClipTest() {
-        scene.width = 320;
-        scene.height = 240;
-        scene.centreX = 160;
-        scene.centreY = 120;
+        scene.frame.width = 320;
+        scene.frame.height = 240;
+        scene.frame.centreX = 160;
+        scene.frame.centreY = 120;
     }
     static ClipPolygon polygon(std::initializer_list<ClipVertex> vertices) {
         ClipPolygon p;
@@ -250,7 +250,7 @@ class ClipTest : public ::testing::Test {
 TEST_F(ClipTest, NearClipTurnsATriangleWithOneVertexBehindIntoAQuadrilateral) {
     const ClipPolygon in = polygon({{0, 0, 0.5f, {0, 10}}, {1, 0, 2, {100, 20}}, {0, 1, 3, {200, 30}}});
     ClipPolygon out;
-    clipNearAndProject(scene, in, 2, out);
+    clipNearAndProject(scene.frame, in, 2, out);
     ASSERT_EQ(out.count, 4);
     // The vertex behind is replaced by two on z = 1, one on each of its edges, in edge order.
     EXPECT_EQ(out.vertices[0].z, 1.0f);  // on edge 0 -> 1 at t = 1/3
@@ -267,7 +267,7 @@ TEST_F(ClipTest, NearClipTurnsATriangleWithOneVertexBehindIntoAQuadrilateral) {
 
 TEST_F(ClipTest, TriangleAcrossBothSidesIsCutByBothPasses) {
     ClipPolygon p = polygon({{-100, 50, 1, {0, 0}}, {420, 60, 1, {520, 0}}, {160, 200, 1, {260, 100}}});
-    ASSERT_TRUE(clipScreenX(scene, p, 2));
+    ASSERT_TRUE(clipScreenX(scene.frame, p, 2));
     ASSERT_EQ(p.count, 5);
     int onLeft = 0, onRight = 0;
     for (int i = 0; i < p.count; ++i) {
@@ -282,15 +282,15 @@ TEST_F(ClipTest, TriangleAcrossBothSidesIsCutByBothPasses) {
     EXPECT_EQ(onRight, 2);
 
     ClipPolygon outside = polygon({{-30, 0, 1, {}}, {-10, 0, 1, {}}, {-20, 20, 1, {}}});
-    EXPECT_FALSE(clipScreenX(scene, outside, 0));
+    EXPECT_FALSE(clipScreenX(scene.frame, outside, 0));
 }
 
 TEST_F(ClipTest, PerspectiveXClipFindsTheCutOnTheEdgeIn3d) {
     // A 3D edge from (-3, 0, 1) to (3, 0, 3), projected; the cut at sx = 0 lies where x / z = -1.
     ClipPolygon in = polygon({{-3, 0, 1, {0}}, {3, 0, 3, {60}}, {0, 1, 2, {30}}});
     ClipPolygon p;
-    clipNearAndProject(scene, in, 1, p);
-    ASSERT_TRUE(clipScreenXPerspective(scene, p, 1));
+    clipNearAndProject(scene.frame, in, 1, p);
+    ASSERT_TRUE(clipScreenXPerspective(scene.frame, p, 1));
     // On the edge, x / z = -1 at parameter s with -3 + 6s = -(1 + 2s): s = 0.25, z = 1.5, u = 15.
     bool found = false;
     for (int i = 0; i < p.count; ++i) {

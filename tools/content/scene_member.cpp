@@ -149,6 +149,26 @@ std::vector<Waypoint> secondRunTarget() {
     return path;
 }
 
+// Where the hall's searchlight points: it sweeps the floor, rests on the east wall behind the
+// gyroscope (whose rings then throw their shadows onto it), and in each run turns to follow the
+// camera for a few seconds as it circles the gyroscope, so that the viewer looks into its flare.
+std::vector<SmoothKey> hallSearchlightSweep() {
+    const std::vector<Waypoint> path = {
+        {0, {60, 25, 40}},          {4000, {74, 16, 41}},       {8000, {80, 34, 44}},
+        {12000, {62, 36, 40}},      {16000, {66, 22, 40}},      {20000, {80, 18, 45}},
+        {24000, {80, 32, 46}},      {27000, {74, 19, 48}},
+        // First run: the camera's path round the gyroscope.
+        {28500, {75.0f, 18.6f, 50.2f}}, {29500, {77.1f, 22.1f, 50.4f}}, {30500, {77.4f, 26.2f, 50.6f}},
+        {33000, {80, 34, 44}},      {37000, {62, 36, 40}},      {41000, {80, 20, 45}},
+        {44000, {80, 31, 46}},      {46000, {76, 20, 48}},
+        // Second run.
+        {47000, {77.2f, 22.6f, 49.5f}}, {48500, {77.2f, 27.2f, 50.0f}}, {50000, {75.1f, 31.3f, 50.5f}},
+        {53000, {80, 34, 44}},      {56000, {62, 36, 40}},      {60000, {66, 22, 40}},
+        {64000, {80, 18, 45}},      {68000, {80, 32, 46}},      {72000, {60, 25, 40}},
+    };
+    return keysOf(path);
+}
+
 // Tangents stop at the cut so that neither side of it swings towards the other.
 std::vector<std::uint8_t> pathTrack(const std::vector<Waypoint>& path, std::uint32_t cut = 0) {
     std::vector<bool> flat(path.size(), false);
@@ -252,7 +272,7 @@ void crystalAnimation(const MeshData& crystal, std::vector<std::uint8_t>& positi
         const double breathe = 1.0 + 0.12 * std::sin(2 * kPi * t / 2400.0);
         const double twist = 0.35 * std::sin(2 * kPi * t / 7000.0);
         for (std::size_t v = 0; v < crystal.positions.size(); ++v) {
-            const Point3& p = normal ? crystal.normals[v] : crystal.positions[v];
+            const Point3 p = normal ? storedNormal(crystal.normals[v]) : crystal.positions[v];
             const double a = twist * (p[2] / 3.0);
             const double c = std::cos(a);
             const double s = std::sin(a);
@@ -446,12 +466,7 @@ std::vector<std::uint8_t> makeSceneMember() {
     // Targets first, in their index order.
     target(w, pathTrack(secondRunTarget(), kCutMs));
     target(w, pathTrack(firstRunTarget()));
-    target(w, smoothTrack({{0, {60, 25, 40}},
-                           {4000, {74, 16, 41}},
-                           {8000, {80, 34, 44}},
-                           {12000, {62, 36, 40}},
-                           {16000, {60, 25, 40}}},
-                          true));
+    target(w, easedTrack(hallSearchlightSweep()));
     target(w, placed({34, 25, 40}));
     target(w, placed({kCrystal[0], kCrystal[1], 2}));
 
@@ -482,7 +497,7 @@ std::vector<std::uint8_t> makeSceneMember() {
     // second run), the corridor lamp (a grid of spots), the vault lamp (flickering, animated).
     spot(w, kHallSpotTarget, kHallLamp, {{0, {0.32f}}}, kSpotBeam | kSpotFlare, 0, {}, {0, 41000});
     spot(w, kCorridorSpotTarget, kCorridorLamp, {{0, {0.55f}}}, 0, 1, {8000, 8400, 8700, 9300}, {});
-    spot(w, kVaultSpotTarget, kVaultLamp, {{0, {0.42f}}, {30000, {0.5f}}, {60000, {0.38f}}},
+    spot(w, kVaultSpotTarget, kVaultLamp, {{0, {0.22f}}, {30000, {0.27f}}, {60000, {0.2f}}},
          kSpotAnimatedPattern | kSpotBeam, 1, {}, {});
 
     writeFurniture(w, world);

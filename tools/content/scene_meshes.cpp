@@ -17,6 +17,10 @@ Point3 normalised(const Point3& v) {
 
 }  // namespace
 
+Point3 storedNormal(const Point3& outward) {
+    return {-outward[0] * kStoredNormalLength, -outward[1] * kStoredNormalLength, -outward[2] * kStoredNormalLength};
+}
+
 int MeshData::addVertex(const Point3& p, const Point3& n) {
     positions.push_back(p);
     normals.push_back(n);
@@ -47,7 +51,10 @@ void MeshData::fillGeometry(formats::MeshRecord& record) const {
         record.groups.push_back(std::move(stored));
     }
     record.positions = positions;
-    record.normals = normals;
+    record.normals.clear();
+    for (const Point3& n : normals) {
+        record.normals.push_back(storedNormal(n));
+    }
 }
 
 MeshData prism(int sides, float radius, float height, SceneTexture texture, float texelsAround) {

@@ -16,7 +16,15 @@ struct MeshFaceData {
     SceneTexture texture;
 };
 
-// Vertices in the mesh's own frame. Faces are stored so that they face the viewer when seen from
+// How long a stored vertex normal is. The lamps read a normal's light-space z as an integer whose
+// bits 8 to 15 say how squarely the face meets the light (full light from 11,264 on), so a normal
+// of this length turns full light at about 47 degrees and stays clear of the byte's sign bit.
+inline constexpr float kStoredNormalLength = 16384.0f;
+
+// A unit normal pointing out of the mesh, as the file stores it: pointing into the mesh, scaled.
+Point3 storedNormal(const Point3& outward);
+
+// Vertices in the mesh's own frame; normals are unit vectors pointing out of the mesh. Faces are stored so that they face the viewer when seen from
 // outside (clockwise on the screen).
 struct MeshData {
     std::vector<Point3> positions;
@@ -29,7 +37,8 @@ struct MeshData {
     // A quadrilateral given counter-clockwise as seen from outside, as two triangles.
     void addQuad(int a, int b, int c, int d, const std::array<float, 8>& uv, SceneTexture texture);
 
-    // Fills the record's face groups (one per texture, in texture order), positions and normals.
+    // Fills the record's face groups (one per texture, in texture order), positions and the
+    // stored normals.
     void fillGeometry(formats::MeshRecord& record) const;
 };
 

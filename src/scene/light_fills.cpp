@@ -1,0 +1,173 @@
+// The occluder fill and the three light fills.
+#include "scene/light_fills.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "scene/edge_walk.h"
+#include "scene/scene_fills.h"
+#include "scene/scene_pixel.h"
+#include "shell/rounding.h"
+
+namespace veldrin {
+namespace {
+
+constexpr int kU = 0;
+constexpr int kV = 1;
+constexpr int kNormalZ = 2;
+// Perspective light rows: exact every 32 pixels while at least 48 remain.
+constexpr std::int32_t kLightBlock = 32;
+constexpr int kLightBlockShift = 5;
+constexpr std::int32_t kLightBlockMinimum = 48;
+
+inline bool sameSurface(std::uint32_t pixel, std::uint32_t idByte) {
+    return (pixel >> kPixelIdShift) == idByte;
+}
+
+inline std::uint32_t addShade(std::uint32_t pixel, std::uint32_t amount) {
+    const std::uint32_t shade = ((pixel >> kPixelShadeShift) + amount) & 0xFF;
+    return (pixel & ~(0xFFu << kPixelShadeShift)) | shade << kPixelShadeShift;
+}
+
+// Adds the light map under 8.8 coordinates u, v stepping by du, dv to the matching pixels of a span.
+void lightSpan(SceneFrame& frame, const std::uint8_t* lightMap, std::uint32_t idByte, std::int32_t y,
+               std::int32_t xl, std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+               std::uint32_t dv) {
+    const SpanCut cut = cutSpan(frame, y, xl, count);
+    u += static_cast<std::uint32_t>(cut.skipped) * du;
+    v += static_cast<std::uint32_t>(cut.skipped) * dv;
+    std::uint32_t* out = frame.pixels + cut.start;
+    for (std::int32_t i = 0; i < cut.count; ++i) {
+        if (sameSurface(out[i], idByte)) {
+            out[i] = addShade(out[i], lightMap[lightMapIndex(u, v)]);
+        }
+        u += du;
+        v += dv;
+    }
+}
+
+// Light-space x, y, z exactly on a perspective edge at row y, from the view z.
+struct LightPoint {
+    float z, x, y, lz;
+};
+
+LightPoint exactLightOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
+    const ClipVertex& a = *edge.a;
+    const ClipVertex& b = *edge.b;
+    const auto row = static_cast<float>(y);
+    const float t = a.z * (row - a.y) / (b.y * b.z - a.y * a.z - row * (b.z - a.z));
+    return {a.z + (b.z - a.z) * t, a.extra[0] + (b.extra[0] - a.extra[0]) * t,
+            a.extra[1] + (b.extra[1] - a.extra[1]) * t, a.extra[2] + (b.extra[2] - a.extra[2]) * t};
+}
+
+// (end - start) / 32 as an arithmetic shift of the difference.
+std::uint32_t lightBlockStep(std::int32_t start, std::int32_t end) {
+    const auto difference =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
+    return static_cast<std::uint32_t>(difference >> kLightBlockShift);
+}
+
+}  // namespace
+
+void fillOccluder(std::uint8_t* lightMap, const ClipPolygon& polygon) {
+    walkEdges<0>(polygon, kLightMapSize, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+        const std::int32_t x0 = std::max(0, ceilToInt(left.x));
+        const std::int32_t x1 = std::min(kLightMapSize, ceilToInt(right.x));
+        if (x1 > x0) {
+            std::memset(lightMap + y * kLightMapSize + x0, 0, static_cast<std::size_t>(x1 - x0));
+        }
+    });
+}
+
+void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id, const ClipPolygon& polygon) {
+    const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
+    walkEdges<2>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+        const std::int32_t xl = ceilToInt(left.x);
+        const std::int32_t count = spanLength(xl, right.x);
+        if (count <= 0) {
+            return;
+        }
+        const float r = reciprocalOf(frame, count);
+        const auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
+        const auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
+        const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
+        const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+        lightSpan(frame, lightMap, idByte, y, xl, count, u, v, du, dv);
+    });
+}
+
+void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std::uint8_t* lightRamp,
+                     std::int32_t id, const ClipPolygon& polygon) {
+    const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
+    walkEdges<3>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<3>& left, const WalkEdge<3>& right) {
+        const std::int32_t xl = ceilToInt(left.x);
+        const std::int32_t count = spanLength(xl, right.x);
+        if (count <= 0) {
+            return;
+        }
+        const float r = reciprocalOf(frame, count);
+        auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
+        auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
+        auto n = static_cast<std::uint32_t>(ceilToInt(left.field[kNormalZ]));
+        const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
+        const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+        const auto dn = static_cast<std::uint32_t>(ceilToInt((right.field[kNormalZ] - left.field[kNormalZ]) * r));
+        const SpanCut cut = cutSpan(frame, y, xl, count);
+        const auto skipped = static_cast<std::uint32_t>(cut.skipped);
+        u += skipped * du;
+        v += skipped * dv;
+        n += skipped * dn;
+        std::uint32_t* out = frame.pixels + cut.start;
+        for (std::int32_t i = 0; i < cut.count; ++i) {
+            if (sameSurface(out[i], idByte)) {
+                const std::uint8_t level = lightMap[lightMapIndex(u, v)];
+                out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
+            }
+            u += du;
+            v += dv;
+            n += dn;
+        }
+    });
+}
+
+void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
+                          const ClipPolygon& polygon) {
+    const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
+    walkEdges<0>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+        const float xL = left.x;
+        const float xR = right.x;
+        std::int32_t x = ceilToInt(xL);
+        std::int32_t count = spanLength(x, xR);
+        if (count <= 0) {
+            return;
+        }
+        const LightPoint l = exactLightOnEdge(left, y);
+        const LightPoint r = exactLightOnEdge(right, y);
+        std::int32_t u = ceilToInt(l.x / l.lz);
+        std::int32_t v = ceilToInt(l.y / l.lz);
+        while (count >= kLightBlockMinimum) {
+            const auto blockEnd = static_cast<float>(x + kLightBlock);
+            const float s = (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
+            const float lx = l.x + s * (r.x - l.x);
+            const float ly = l.y + s * (r.y - l.y);
+            const float lz = l.lz + s * (r.lz - l.lz);
+            const std::int32_t uEnd = ceilToInt(lx / lz);
+            const std::int32_t vEnd = ceilToInt(ly / lz);
+            lightSpan(frame, lightMap, idByte, y, x, kLightBlock, static_cast<std::uint32_t>(u),
+                      static_cast<std::uint32_t>(v), lightBlockStep(u, uEnd), lightBlockStep(v, vEnd));
+            u = uEnd;
+            v = vEnd;
+            x += kLightBlock;
+            count -= kLightBlock;
+        }
+        const float step = kLightTailSteps[count];
+        const float uEnd = r.x / r.lz;
+        const float vEnd = r.y / r.lz;
+        const auto du = static_cast<std::uint32_t>(ceilToInt((uEnd - static_cast<float>(u)) * step / 32.0f));
+        const auto dv = static_cast<std::uint32_t>(ceilToInt((vEnd - static_cast<float>(v)) * step / 32.0f));
+        lightSpan(frame, lightMap, idByte, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
+                  du, dv);
+    });
+}
+
+}  // namespace veldrin
