@@ -28,8 +28,11 @@ TEST(SceneShow, BothRunsPlayFromStartToEnd) {
     settings.skipMissingParts = true;  // the parts between the two scene runs are not ours
     settings.video = VideoChoice{320, 240, true};
     PartTable parts = buildPartTable();
-    parts[2] = PartEntry{};  // only the two scene runs: the still picture between them is skipped
-    parts[4] = PartEntry{};  // and the closing part after them
+    // Only the two scene runs: the main part and the still picture between them are skipped, and
+    // the closing part after them.
+    parts[1] = PartEntry{};
+    parts[2] = PartEntry{};
+    parts[4] = PartEntry{};
     ShowServices services;
     services.openArchive = [](const std::string&) {
         auto stream = std::make_unique<test::MemoryStream>();
