@@ -59,7 +59,7 @@ void walkEdges(const ClipPolygon& polygon, std::int32_t height, RowFunction&& ro
             bottom = i;
         }
     }
-    std::int32_t y = ceilToInt(polygon.vertices[top].y);
+    std::int32_t y = ceilFloatToInt(polygon.vertices[top].y);
     if (y >= height) {
         return;
     }
@@ -78,7 +78,7 @@ void walkEdges(const ClipPolygon& polygon, std::int32_t height, RowFunction&& ro
                 return;
             }
             const int next = leftVertex == 0 ? n - 1 : leftVertex - 1;
-            left.endRow = ceilToInt(polygon.vertices[next].y);
+            left.endRow = ceilFloatToInt(polygon.vertices[next].y);
             if (left.endRow > y) {
                 left.start(polygon.vertices[leftVertex], polygon.vertices[next], y);
             }
@@ -89,7 +89,7 @@ void walkEdges(const ClipPolygon& polygon, std::int32_t height, RowFunction&& ro
                 return;
             }
             const int next = rightVertex == n - 1 ? 0 : rightVertex + 1;
-            right.endRow = ceilToInt(polygon.vertices[next].y);
+            right.endRow = ceilFloatToInt(polygon.vertices[next].y);
             if (right.endRow > y) {
                 right.start(polygon.vertices[rightVertex], polygon.vertices[next], y);
             }

@@ -68,17 +68,17 @@ bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& 
     bool wrote = false;
     walkEdges<2>(
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-            const std::int32_t xl = ceilToInt(left.x);
+            const std::int32_t xl = ceilFloatToInt(left.x);
             const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
             wrote = true;
             const float r = reciprocalOf(frame, count);
-            const auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
-            const auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
-            const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
-            const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+            const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+            const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
             drawTexels(frame, y, xl, count, u, v, du, dv, pixelTemplate, material);
         });
     return wrote;
@@ -91,21 +91,21 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
             const float xL = left.x;
             const float xR = right.x;
-            std::int32_t x = ceilToInt(xL);
+            std::int32_t x = ceilFloatToInt(xL);
             std::int32_t count = spanLength(x, xR);
             if (count <= 0) {
                 return;
             }
             const EdgePoint l = exactOnEdge(left, y);
             const EdgePoint r = exactOnEdge(right, y);
-            std::int32_t u = ceilToInt(l.u);
-            std::int32_t v = ceilToInt(l.v);
+            std::int32_t u = ceilFloatToInt(l.u);
+            std::int32_t v = ceilFloatToInt(l.v);
             while (count >= kPerspectiveMinimum) {
                 const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
                 const float s =
                     (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
-                const std::int32_t uEnd = ceilToInt(l.u + s * (r.u - l.u));
-                const std::int32_t vEnd = ceilToInt(l.v + s * (r.v - l.v));
+                const std::int32_t uEnd = ceilFloatToInt(l.u + s * (r.u - l.u));
+                const std::int32_t vEnd = ceilFloatToInt(l.v + s * (r.v - l.v));
                 const std::uint32_t du = blockStep(u, uEnd);
                 const std::uint32_t dv = blockStep(v, vEnd);
                 drawTexels(frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
@@ -117,8 +117,8 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
             }
             wrote = true;
             const float reciprocal = reciprocalOf(frame, count);
-            const auto du = static_cast<std::uint32_t>(ceilToInt((r.u - static_cast<float>(u)) * reciprocal));
-            const auto dv = static_cast<std::uint32_t>(ceilToInt((r.v - static_cast<float>(v)) * reciprocal));
+            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((r.u - static_cast<float>(u)) * reciprocal));
+            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((r.v - static_cast<float>(v)) * reciprocal));
             drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
                        dv, pixelTemplate, material);
         });
@@ -129,16 +129,16 @@ void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipP
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     walkEdges<2>(
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-            const std::int32_t xl = ceilToInt(left.x);
+            const std::int32_t xl = ceilFloatToInt(left.x);
             const std::int32_t count = spanLength(xl, right.x);
             if (count <= 0) {
                 return;
             }
             const float r = reciprocalOf(frame, count);
-            auto u = static_cast<std::uint32_t>(ceilToInt(left.field[kU]));
-            auto v = static_cast<std::uint32_t>(ceilToInt(left.field[kV]));
-            const auto du = static_cast<std::uint32_t>(ceilToInt((right.field[kU] - left.field[kU]) * r));
-            const auto dv = static_cast<std::uint32_t>(ceilToInt((right.field[kV] - left.field[kV]) * r));
+            auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+            auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
             const SpanCut cut = cutSpan(frame, y, xl, count);
             u += static_cast<std::uint32_t>(cut.skipped) * du;
             v += static_cast<std::uint32_t>(cut.skipped) * dv;

@@ -38,7 +38,7 @@ inline float reciprocalOf(const SceneFrame& frame, std::int32_t count) {
 // Pixels from xl up to ceil(xRight) - 1, or 0; computed wide so that no edge value, however
 // wild, can overflow it (a span never needs more than the frame holds anyway).
 inline std::int32_t spanLength(std::int32_t xl, float xRight) {
-    const std::int64_t length = std::int64_t{ceilToInt(xRight)} - xl;
+    const std::int64_t length = std::int64_t{ceilFloatToInt(xRight)} - xl;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(length, 0, std::int64_t{1} << 30));
 }
 
