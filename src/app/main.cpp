@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
         exitCode = kFatalExitCode;
     }
     if (commandLine.bench) {
+        bench.setFloorMs(measureFrameCopyFloorMs(show.surface().width, show.surface().height));
         bench.printTable(stdout, show.surface().width, show.surface().height);
         if (!commandLine.benchJson.empty() &&
             !bench.writeJson(commandLine.benchJson, show.surface().width, show.surface().height)) {

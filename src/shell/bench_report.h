@@ -22,12 +22,17 @@ struct PartSummary {
     double medianMs = 0;
     double p95Ms = 0;
     double fpsAtMedian = 0;
+    double floors = 0;  // the median as a multiple of the frame-copy floor; 0 when no floor was measured
 };
 
 class BenchRecorder final : public FrameObserver {
 public:
     void partStarted(int part, const std::string& name);
     void framePresented(const FrameSurface& surface, double workSeconds) override;
+
+    // The floor the parts are compared with (see measureFrameCopyFloorMs).
+    void setFloorMs(double floorMs) { floorMs_ = floorMs; }
+    double floorMs() const { return floorMs_; }
 
     std::vector<PartSummary> summaries() const;
     void printTable(std::FILE* out, int width, int height) const;
@@ -36,7 +41,13 @@ public:
 
 private:
     std::vector<PartTiming> parts_;
+    double floorMs_ = 0;
 };
+
+// The least work a frame of this size can cost: the median time of one plain copy of a whole frame
+// into another, over many copies. Each part's median is reported as a multiple of it, which
+// compares runs on different machines better than milliseconds do.
+double measureFrameCopyFloorMs(int width, int height, int copies = 501);
 
 // The value below which the given fraction of the samples lie (nearest rank).
 double percentile(std::vector<double> samples, double fraction);
