@@ -204,7 +204,7 @@ const std::vector<Option>& optionTable() {
              p.result.settings.vsync = false;
              return "";
          }},
-        {"--help", Takes::kNothing, "", "this text, then exit",
+        {"--help", Takes::kNothing, "", "this text, then exit (also -h)",
          [](Parsing& p, const OptionValue&) -> std::string {
              p.result.help = true;
              return "";
@@ -269,8 +269,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     ShowSettings& settings = result.settings;
     std::string switchText;
 
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i].rfind("--", 0) != 0) {
+        if (!optionsEnded && arguments[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arguments[i] == "-h") {
+            result.help = true;
+            continue;
+        }
+        if (optionsEnded || arguments[i].rfind("--", 0) != 0) {
             // Anything else is part of the classic command-line text.
             switchText += (switchText.empty() ? "" : " ") + arguments[i];
             continue;
@@ -328,6 +337,8 @@ Classic switches:
 Options:
 )" + options +
            R"(
+After "--" every argument is a classic switch, never an option.
+
 Keys: Escape or closing the window ends the show; Alt+Enter toggles full screen.
 Exit codes: 0 at the end or on Escape, 255 on an error, 2 for a wrong command line.
 )";

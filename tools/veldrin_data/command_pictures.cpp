@@ -25,7 +25,8 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 // The generators are deterministic, so these are the very bytes the build compiled into veldrin.
-int runPictures(const std::vector<std::string>& arguments) {
+int runPictures(const std::vector<std::string>& givenArguments) {
+    const std::vector<std::string> arguments = withoutOptionsEnd(givenArguments);
     if (arguments.size() != 1) {
         return commandUsageError("pictures", "expected one output folder");
     }
