@@ -1,5 +1,6 @@
 // veldrin: plays the show in a window, full screen or headless; also capture and the timedemo.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +85,18 @@ int main(int argc, char** argv) {
         settings.useSetupDialog = false;
     }
     if (settings.dataFile.empty()) {
-        settings.dataFile = findDataFile(".", VELDRIN_DEFAULT_DATA_FILE);
+        const std::vector<std::string> folders = dataFileFolders(processDataFileEnvironment());
+        settings.dataFile = findDataFile(folders, VELDRIN_DEFAULT_DATA_FILE);
+        if (settings.dataFile.empty()) {
+            // Before any window opens: the message lists every place a user could put the file.
+            std::string places;
+            for (const std::string& folder : folders) {
+                places += "\n  " + (std::filesystem::path(folder) / kDataFileName).string();
+            }
+            std::fprintf(stderr, "ERROR: Error reading datafile: no %s (any case) in any of:%s\n  %s\n",
+                         kDataFileName, places.c_str(), VELDRIN_DEFAULT_DATA_FILE);
+            return kFatalExitCode;
+        }
     }
 
     Platform platform = makePlatform(commandLine);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -16,9 +17,13 @@ namespace veldrin {
 ArchiveStream::ArchiveStream(const std::string& dataFile) {
     // A folder opens like a file on this system but holds no bytes to read.
     struct stat status;
-    if (!tryOpen(dataFile) || fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode)) {
-        fatal("Error reading datafile");
+    if (!tryOpen(dataFile) || fstat(fileno(file_), &status) != 0) {
+        fatal("Error reading datafile: cannot read %s: %s", dataFile.c_str(), std::strerror(errno));
     }
+    if (!S_ISREG(status.st_mode)) {
+        fatal("Error reading datafile: cannot read %s: not a regular file", dataFile.c_str());
+    }
+    dataFile_ = dataFile;
     block_.reset(new (std::nothrow) std::uint8_t[kBlockSize]);
     decoder_.reset(new (std::nothrow) ArchiveDecoder(crcTable_));
     if (block_ == nullptr || decoder_ == nullptr) {
@@ -33,7 +38,7 @@ ArchiveStream::ArchiveStream(const std::string& dataFile) {
 void ArchiveStream::open(const std::string& name) {
     const DirectoryEntry* entry = directory_.find(name);
     if (entry == nullptr) {
-        fatal("File %s not found", name.c_str());
+        fatal("File %s not found: no member %s in %s", name.c_str(), name.c_str(), dataFile_.c_str());
     }
     input_.seek(entry->headerPosition);
     if (readHeader(input_, crcTable_, member_) == 0) {

@@ -18,12 +18,12 @@ namespace veldrin {
 // a new block is decoded only when the previous one has been used up completely.
 class ArchiveStream : public DiskFileStream {
 public:
-    // Opens the data file ("Error reading datafile" when it cannot be opened) and reads the
+    // Opens the data file ("Error reading datafile", then the file and the reason, when it cannot be opened) and reads the
     // member directory of the archive behind the songs.
     explicit ArchiveStream(const std::string& dataFile);
 
     // Makes the named member current (names match without regard to ASCII case) and decodes
-    // its first block. "File %s not found" when the directory does not list it.
+    // its first block. "File %s not found" (and the data file) when the directory does not list it.
     void open(const std::string& name) override;
     // Always deliver exactly count bytes of the member; read returns count (0 for count <= 0).
     // Asking for bytes past the member's end ends the show as a corrupt data file.
@@ -41,6 +41,7 @@ private:
     // The read loop; a null destination passes the bytes over.
     std::int32_t transfer(std::uint8_t* destination, std::int32_t count);
 
+    std::string dataFile_;  // for messages
     Crc32Table crcTable_;
     DataFileInput input_;
     MemberDirectory directory_;

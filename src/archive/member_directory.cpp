@@ -48,7 +48,7 @@ void MemberDirectory::add(DirectoryEntry entry) {
 MemberDirectory readMemberDirectory(DataFileInput& input, const Crc32Table& crcTable,
                                     std::int64_t archiveStart) {
     if (input.size() < archiveStart) {
-        corruptDataFile("the file is %lld bytes long and ends before the archive at offset %lld",
+        corruptDataFile("not a data file: it is %lld bytes long and ends before the archive at offset %lld",
                         static_cast<long long>(input.size()), static_cast<long long>(archiveStart));
     }
     input.seek(archiveStart);

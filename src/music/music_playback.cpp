@@ -1,7 +1,9 @@
 // Music of the show.
 #include "music/music_playback.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "music/song_table.h"
 #include "shell/fatal.h"
@@ -30,7 +32,7 @@ void MusicPlayback::startMusic(const std::string& dataFile) {
     image_ = std::make_unique<std::uint8_t[]>(kMusicImageSize);
     std::FILE* file = std::fopen(dataFile.c_str(), "rb");
     if (file == nullptr) {
-        fatal("Unable to open VELDRIN.dat");
+        fatal("Unable to open VELDRIN.dat: cannot read %s: %s", dataFile.c_str(), std::strerror(errno));
     }
     // A short read is not an error: the songs then hold what the block contained.
     const std::size_t got = std::fread(image_.get(), 1, kMusicImageSize, file);

@@ -129,7 +129,8 @@ const std::vector<Option>& optionTable() {
              return "";
          }},
         {"--data", Takes::kText, "FILE",
-         "the data file (default: veldrin.dat here, any case, else the built one)",
+         "the data file (default: veldrin.dat here, any case, then in the XDG data folders' veldrin/, "
+         "the installed one, the built one)",
          [](Parsing& p, const OptionValue& v) -> std::string {
              p.result.settings.dataFile = v.text;
              return "";
@@ -204,7 +205,7 @@ const std::vector<Option>& optionTable() {
              p.result.settings.vsync = false;
              return "";
          }},
-        {"--help", Takes::kNothing, "", "this text, then exit",
+        {"--help", Takes::kNothing, "", "this text, then exit (also -h)",
          [](Parsing& p, const OptionValue&) -> std::string {
              p.result.help = true;
              return "";
@@ -269,8 +270,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     ShowSettings& settings = result.settings;
     std::string switchText;
 
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i].rfind("--", 0) != 0) {
+        if (!optionsEnded && arguments[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arguments[i] == "-h") {
+            result.help = true;
+            continue;
+        }
+        if (optionsEnded || arguments[i].rfind("--", 0) != 0) {
             // Anything else is part of the classic command-line text.
             switchText += (switchText.empty() ? "" : " ") + arguments[i];
             continue;
@@ -305,6 +315,58 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
+namespace {
+
+// Text as roff reads it: a backslash, a leading dot or apostrophe and a hyphen in an option
+// name all mean something there.
+std::string roffText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\\') {
+            escaped += "\\e";
+        } else if (c == '-') {
+            escaped += "\\-";
+        } else {
+            escaped += c;
+        }
+    }
+    if (!escaped.empty() && (escaped[0] == '.' || escaped[0] == '\'')) {
+        escaped.insert(0, "\\&");
+    }
+    return escaped;
+}
+
+}  // namespace
+
+std::string manualPage(const std::string& version) {
+    std::string page = ".TH VELDRIN 6 \"\" \"veldrin " + version + "\" \"Games\"\n";
+    page += ".SH NAME\nveldrin \\- a software\\-rendered real\\-time show with tracker music\n";
+    page += ".SH SYNOPSIS\n.B veldrin\n" + roffText("[/1 | /2 | /3 | /4] [/qvimbek] [OPTION]...") + "\n";
+    page += ".SH DESCRIPTION\nPlays the Veldrin show. Without \\-\\-resolution a setup dialog asks for the "
+            "screen size.\n";
+    page += ".SH CLASSIC SWITCHES\n.TP\n.B /1 /2 /3 /4\nstart at part 2, 3, 4 or 5 (the highest given wins)\n"
+            ".TP\n.B /qvimbek\nshow the hidden screen first\n";
+    page += ".SH OPTIONS\n";
+    for (const Option& option : optionTable()) {
+        page += ".TP\n\\fB" + roffText(option.name) + "\\fR";
+        if (option.takes != Takes::kNothing) {
+            page += std::string(" \\fI") + option.valueName + "\\fR";
+        }
+        page += "\n" + roffText(option.help) + "\n";
+    }
+    page += ".TP\n.B \\-h\nthe same as \\-\\-help\n";
+    page += ".TP\n.B \\-\\-\nevery later argument is a classic switch, never an option\n";
+    page += ".SH FILES\nThe data file is the one given with \\-\\-data; else\n.I veldrin.dat\n"
+            "in the working directory (any case), in\n.I $XDG_DATA_HOME/veldrin/\n"
+            "(default ~/.local/share/veldrin/), in each\n.I $XDG_DATA_DIRS\n"
+            "entry's veldrin/ folder (default /usr/local/share and /usr/share), in\n.I ../share/veldrin/\n"
+            "beside the program's folder (where an install puts it), and last the one the build made.\n";
+    page += ".SH KEYS\nEscape or closing the window ends the show; Alt+Enter toggles full screen.\n";
+    page += ".SH EXIT STATUS\n0 at the end or on Escape, 255 on an error, 2 for a wrong command line.\n";
+    page += ".SH SEE ALSO\n.BR veldrin\\-data (1)\n";
+    return page;
+}
+
 std::string usageText() {
     // Each option's line: its name and value in one column, its help text from column 27 on.
     constexpr std::size_t kHelpColumn = 26;
@@ -328,6 +390,8 @@ Classic switches:
 Options:
 )" + options +
            R"(
+After "--" every argument is a classic switch, never an option.
+
 Keys: Escape or closing the window ends the show; Alt+Enter toggles full screen.
 Exit codes: 0 at the end or on Escape, 255 on an error, 2 for a wrong command line.
 )";

@@ -35,6 +35,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text for --help, and its first line for errors.
 std::string usageText();
+// The manual page (roff, man macros), from the same option table as --help.
+std::string manualPage(const std::string& version);
 inline constexpr const char* kUsageLine =
     "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] [OPTION]...";
 

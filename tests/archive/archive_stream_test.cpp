@@ -83,16 +83,19 @@ TEST_F(ArchiveStreamTest, OfTwoEqualNamesTheLaterWins) {
 
 TEST_F(ArchiveStreamTest, LongNamesAreListedUnderTheirFirst99Characters) {
     const std::string longName(150, 'n');
-    ArchiveStream archive(dataFileOf({member(longName, {7, 8})}));
+    const std::string path = dataFileOf({member(longName, {7, 8})});
+    ArchiveStream archive(path);
     EXPECT_EQ(archive.directory().inFileOrder()[0].name, std::string(99, 'n'));
     EXPECT_EQ(test::readMember(archive, std::string(99, 'N')), (Bytes{7, 8}));
-    EXPECT_EQ(test::fatalMessageOf([&] { archive.open(longName); }), "File " + longName + " not found");
+    EXPECT_EQ(test::fatalMessageOf([&] { archive.open(longName); }),
+              "File " + longName + " not found: no member " + longName + " in " + path);
 }
 
 TEST_F(ArchiveStreamTest, AnArchiveWithoutMembersFindsNothing) {
-    ArchiveStream archive(dataFileOf({}));
+    const std::string path = dataFileOf({});
+    ArchiveStream archive(path);
     EXPECT_TRUE(archive.directory().empty());
-    EXPECT_EQ(test::fatalMessageOf([&] { archive.open("x.bin"); }), "File x.bin not found");
+    EXPECT_EQ(test::fatalMessageOf([&] { archive.open("x.bin"); }), "File x.bin not found: no member x.bin in " + path);
 }
 
 TEST_F(ArchiveStreamTest, AMemberWithoutCompressedBytesEndsTheDirectory) {
@@ -104,10 +107,12 @@ TEST_F(ArchiveStreamTest, AMemberWithoutCompressedBytesEndsTheDirectory) {
     test::appendCompressedMember(archive, "last.bin", {3});
     appendArchiveEnd(archive);
 
-    ArchiveStream stream(dataFileFromArchive(archive));
+    const std::string path = dataFileFromArchive(archive);
+    ArchiveStream stream(path);
     ASSERT_EQ(stream.directory().inFileOrder().size(), 1u);
     EXPECT_EQ(test::readMember(stream, "first.bin"), (Bytes{1, 2}));
-    EXPECT_EQ(test::fatalMessageOf([&] { stream.open("last.bin"); }), "File last.bin not found");
+    EXPECT_EQ(test::fatalMessageOf([&] { stream.open("last.bin"); }),
+              "File last.bin not found: no member last.bin in " + path);
 }
 
 TEST_F(ArchiveStreamTest, HeadersWithTheOffsetSizeIdAreRead) {
@@ -201,15 +206,16 @@ TEST_F(ArchiveStreamTest, ReadingPastAMembersEndIsCorruptData) {
 
 TEST_F(ArchiveStreamTest, MissingAndShortDataFiles) {
     EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.file("missing.dat")); }),
-              "Error reading datafile");
+              "Error reading datafile: cannot read " + folder_.file("missing.dat") + ": No such file or directory");
     EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.path().string()); }),
-              "Error reading datafile");
+              "Error reading datafile: cannot read " + folder_.path().string() + ": not a regular file");
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{kArchiveStart - 1}}) {
         const std::string path = folder_.file("short.dat");
         test::writeFile(path, Bytes(size, 0));
         const auto message = test::fatalMessageOf([&] { ArchiveStream archive(path); });
         ASSERT_TRUE(message) << size;
-        EXPECT_NE(message->find("ends before the archive"), std::string::npos) << *message;
+        EXPECT_NE(message->find("not a data file: it is " + std::to_string(size) + " bytes long"), std::string::npos)
+            << *message;
     }
     // The archive must start right after the music: a zero byte there is no header.
     const std::string path = folder_.file("no-archive.dat");

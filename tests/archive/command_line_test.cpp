@@ -56,7 +56,8 @@ TEST_F(CommandLineTest, PackListExtract) {
     ASSERT_EQ(entries.size(), 2u);
     const auto listed = tool("list out.dat");
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(listed.output, listLine("text.txt", 3, text, entries[0].header.compressedSize) + "\n" +
+    EXPECT_EQ(listed.output, std::string("NAME                     M     PACKED       SIZE CRC-32\n") +
+                                 listLine("text.txt", 3, text, entries[0].header.compressedSize) + "\n" +
                                  listLine("tiny.bin", 3, tiny, entries[1].header.compressedSize) + "\n");
 
     ASSERT_EQ(tool("extract out.dat TEXT.TXT -o copy.txt").exitCode, 0);
@@ -78,7 +79,7 @@ TEST_F(CommandLineTest, ListsAndExtractsAnArjArchiveBehindTheMusic) {
 
     const auto listed = tool("list arj.dat");
     EXPECT_EQ(listed.exitCode, 0);
-    EXPECT_EQ(listed.output.substr(0, 27), "made.txt                 2 ") << listed.output;
+    EXPECT_NE(listed.output.find("\nmade.txt                 2 "), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find(" 60000 "), std::string::npos) << listed.output;
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08x\n", Crc32Table().checksum(text));
@@ -92,6 +93,7 @@ TEST_F(CommandLineTest, ToolErrors) {
     writeSongs();
     test::writeFile(folder_.file("big.xm"), Bytes(kSongSlots[2].length + 1, 0));
     test::writeFile(folder_.file("m.bin"), Bytes(10, 1));
+    test::writeFile(folder_.file("short.dat"), Bytes(10, 1));
     ASSERT_EQ(tool("pack out.dat --music fx.xm looping.xm brolt.xm m.bin").exitCode, 0);
     Bytes damaged = test::readFile(folder_.file("out.dat"));
     damaged[kArchiveStart + 10] ^= 1;
@@ -107,15 +109,38 @@ TEST_F(CommandLineTest, ToolErrors) {
          "brolt.xm is 453435 bytes long; its slot holds 453434"},
         {"pack x.dat --music fx.xm looping.xm", 2, "--music needs three song files"},
         {"pack x.dat --music fx.xm looping.xm brolt.xm --method 0 m.bin", 2, "--method takes 1, 2 or 3"},
-        {"extract out.dat nope.bin -o x", 1, "ERROR: File nope.bin not found"},
-        {"list missing.dat", 1, "ERROR: Error reading datafile"},
+        {"extract out.dat nope.bin -o x", 1, "ERROR: File nope.bin not found: no member nope.bin in out.dat"},
+        {"list missing.dat", 1, "ERROR: Error reading datafile: cannot read missing.dat: No such file or directory"},
+        {"list short.dat", 1, "not a data file: it is 10 bytes long"},
+        {"render-song missing.dat fx.xm -o x.wav", 1, "cannot read missing.dat: No such file or directory"},
+        {"render-song out.dat nope.xm -o x.wav", 1, "no song named 'nope.xm' (fx.xm, looping.xm, brolt.xm)"},
         {"list damaged.dat", 1, "ERROR: Corrupt data file: the header at offset 2068325 fails its CRC check"},
         {"list", 2, "usage: veldrin-data list FILE"},
+        // Help for every command, wherever it stands before "--"; never a file named "--help".
+        {"-h", 0, "usage: veldrin-data COMMAND"},
+        {"build --help", 0, "usage: veldrin-data build OUT"},
+        {"list -h", 0, "usage: veldrin-data list FILE"},
+        {"extract out.dat m.bin --help", 0, "usage: veldrin-data extract FILE MEMBER [-o OUT]"},
+        {"pack --help", 0, "usage: veldrin-data pack OUT --music"},
+        {"pictures --help", 0, "usage: veldrin-data pictures OUTDIR"},
+        {"render-song --help", 0, "fx.xm, looping.xm, brolt.xm"},
+        // An argument starting with '-' is an option or refused, never an output file.
+        {"build -x", 2, "veldrin-data build: unknown option -x"},
+        {"extract out.dat m.bin -o -x", 2, "veldrin-data extract: unknown option -x"},
+        {"extract out.dat m.bin -o --", 2, "-o needs a file name"},
+        {"render-song out.dat fx.xm -o --", 2, "-o needs a file name"},
+        {"pictures -", 2, "unknown option -"},
+        // After "--" it is a file name like any other.
+        {"list -- -x.dat", 1, "cannot read -x.dat: No such file or directory"},
+        {"frobnicate", 2, "veldrin-data: unknown command 'frobnicate'"},
     };
     for (const Case& c : cases) {
         const auto result = tool(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << "\n" << result.output;
         EXPECT_NE(result.output.find(c.output), std::string::npos) << c.arguments << "\n" << result.output;
+    }
+    for (const char* name : {"--help", "-h", "-x", "--", "-"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder_.file(name))) << name;
     }
 }
 

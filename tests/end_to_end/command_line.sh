@@ -3,6 +3,8 @@ source "$(dirname "$0")/common.sh"
 
 expect_exit 0 "$VELDRIN" --help
 expect_in "--resolution WxH" "$scratch/out"
+expect_exit 0 "$VELDRIN" -h
+expect_in "--resolution WxH" "$scratch/out"
 expect_exit 0 "$VELDRIN" --version
 expect_in "veldrin " "$scratch/out"
 
@@ -13,7 +15,9 @@ for bad in "--bogus" "--resolution 1024x768" "--start-part 9" "--fps 0"; do
 done
 
 expect_exit 255 "$VELDRIN" --headless --data "$scratch/missing.dat"
-expect_in "ERROR: Error reading datafile" "$scratch/err"
+expect_in "ERROR: Error reading datafile: cannot read $scratch/missing.dat: No such file or directory" "$scratch/err"
+# After "--" nothing is an option: "--bogus" is classic switch text, which the show ignores.
+expect_exit 0 "$VELDRIN" --headless --duration 100 --data "$VELDRIN_DAT" -- --bogus
 
 head -c 3000000 "$VELDRIN_DAT" > "$scratch/damaged.dat"
 printf '\x00\x00\x00\x00' | dd of="$scratch/damaged.dat" bs=1 seek=2068400 conv=notrunc status=none

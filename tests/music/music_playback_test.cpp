@@ -119,7 +119,8 @@ TEST_F(MusicPlaybackTest, FailuresEndTheShowWithTheirMessages) {
     expectFatal([&] { music.playSong("brolt.xm", 0); }, "FMUSIC_FreeSong failed");
 
     MusicPlayback other(device);
-    expectFatal([&] { other.startMusic("/nonexistent/veldrin.dat"); }, "Unable to open VELDRIN.dat");
+    expectFatal([&] { other.startMusic("/nonexistent/veldrin.dat"); }, 
+                "Unable to open VELDRIN.dat: cannot read /nonexistent/veldrin.dat: No such file or directory");
 }
 
 TEST_F(MusicPlaybackTest, WithoutASoundOutputTheShowRunsSilentButStillLoadsSongs) {

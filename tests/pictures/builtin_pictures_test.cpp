@@ -131,5 +131,41 @@ TEST(BuiltinPictures, TheGeneratorsPaintTheCompiledInBytesAgain) {
     EXPECT_TRUE(std::equal(hidden.begin(), hidden.end(), embeddedHidden.begin(), embeddedHidden.end()));
 }
 
+// What `veldrin-data pictures` writes for viewers: the compiled-in pixels, top row first, with
+// the top-left origin bit set. The show's decoder puts the first stored row at the bottom, so
+// decoding the viewers' hidden picture gives the compiled-in one upside down, and the dialog's
+// (already stored top row first) the same rows.
+TEST(BuiltinPictures, TheViewersCopiesStoreTheSamePixelsTopRowFirst) {
+    struct Case {
+        const char* name;
+        Bytes viewers;
+        std::span<const std::uint8_t> embedded;
+        int width;
+        int height;
+        bool rowsReversed;
+    };
+    const Case cases[] = {
+        {"dialog", tools::buildDialogPictureForViewers(), embeddedDialogPicture(), 512, 384, false},
+        {"hidden", tools::buildHiddenPictureForViewers(), embeddedHiddenPicture(), 640, 480, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.viewers.size(), 18u);
+        EXPECT_EQ(c.viewers[17], c.embedded[17] | 0x20) << "the descriptor adds the top-left origin bit";
+        const std::size_t rowBytes = static_cast<std::size_t>(c.width) * 4;
+        Bytes viewerPixels(rowBytes * c.height);
+        Bytes embeddedPixels(rowBytes * c.height);
+        ASSERT_EQ(decodeImage(viewerPixels.data(), c.viewers, c.width, c.height, 4), kDecodeDone);
+        ASSERT_EQ(decodeImage(embeddedPixels.data(), c.embedded, c.width, c.height, 4), kDecodeDone);
+        for (int row = 0; row < c.height; ++row) {
+            const int embeddedRow = c.rowsReversed ? c.height - 1 - row : row;
+            ASSERT_EQ(std::memcmp(viewerPixels.data() + row * rowBytes, embeddedPixels.data() + embeddedRow * rowBytes,
+                                  rowBytes),
+                      0)
+                << "row " << row;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veldrin

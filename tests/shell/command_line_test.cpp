@@ -44,6 +44,8 @@ TEST(CommandLine, ClassicSwitches) {
         {"--start-part=5 /1", 5, false},
         {"/3 --start-part 2", 4, false},
         {"--data /tmp/1/x.dat", 1, false},  // option values are not searched for switches
+        {"-- /2", 3, false},
+        {"/1 -- --start-part 4", 2, false},  // after "--" nothing is an option, only switch text
     };
     for (const Case& c : cases) {
         const CommandLine line = parseCommandLine(split(c.arguments));
@@ -78,6 +80,11 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     EXPECT_EQ(line.durationMs, 100u);
     EXPECT_FALSE(line.settings.musicRequested);
     EXPECT_EQ(line.settings.dataFile, "a.dat");
+
+    EXPECT_TRUE(parseCommandLine(split("-h")).help);
+    EXPECT_TRUE(parseCommandLine(split("/2 --help")).help);
+    EXPECT_FALSE(parseCommandLine(split("-- -h")).help);
+    EXPECT_EQ(parseCommandLine(split("-- --bogus")).error, "");
 
     line = parseCommandLine(split("--capture out --fps 10"));
     EXPECT_TRUE(line.settings.headless);

@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint8_t kDialogDescriptor = 0;
 constexpr std::uint8_t kHiddenDescriptor = 1;
 constexpr std::uint32_t kAttributeBit = 0x8000;
+// Descriptor bit 5: the first stored row is the top one. The show's decoder ignores it (each
+// picture's row order is fixed), but image viewers read it.
+constexpr std::uint8_t kTopLeftOrigin = 0x20;
 
 // A 4 x 4 ordered-dither threshold in [0, 1).
 double ditherThreshold(int x, int y) {
@@ -32,9 +35,7 @@ std::uint32_t quantise(double value, int maxLevel, double threshold) {
     return static_cast<std::uint32_t>(std::min<double>(level, maxLevel));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> buildDialogPicture() {
+std::vector<std::uint8_t> encodeDialogPicture(std::uint8_t descriptor) {
     const Painting picture = paintDialogPicture();
     std::vector<std::uint32_t> stored(static_cast<std::size_t>(picture.width) * picture.height);
     // Stored from the top row down: the dialog decodes its first row into the top of its
@@ -54,18 +55,18 @@ std::vector<std::uint8_t> buildDialogPicture() {
     layout.width = picture.width;
     layout.height = picture.height;
     layout.pixelDepth = 24;
-    layout.descriptor = kDialogDescriptor;
+    layout.descriptor = descriptor;
     layout.withFooter = true;
     return encodeRleTga(layout, stored);
 }
 
-std::vector<std::uint8_t> buildHiddenPicture() {
+// Stored from the bottom row up, the usual TGA order, as the hidden screen reads it (it decodes
+// the first stored row into its bottom row); or from the top down, for image viewers.
+std::vector<std::uint8_t> encodeHiddenPicture(bool topRowFirst) {
     const Painting picture = paintHiddenPicture();
     std::vector<std::uint32_t> stored(static_cast<std::size_t>(picture.width) * picture.height);
-    // Stored from the bottom row up, the usual TGA order: the hidden screen decodes the first
-    // stored row into its bottom row.
     for (int y = 0; y < picture.height; ++y) {
-        const int storedRow = picture.height - 1 - y;
+        const int storedRow = topRowFirst ? y : picture.height - 1 - y;
         for (int x = 0; x < picture.width; ++x) {
             const maths::Vec3& c = picture.at(x, y);
             const double t = ditherThreshold(x, y);
@@ -79,9 +80,28 @@ std::vector<std::uint8_t> buildHiddenPicture() {
     layout.width = picture.width;
     layout.height = picture.height;
     layout.pixelDepth = 16;
-    layout.descriptor = kHiddenDescriptor;
+    layout.descriptor = topRowFirst ? kHiddenDescriptor | kTopLeftOrigin : kHiddenDescriptor;
     layout.withFooter = false;
     return encodeRleTga(layout, stored);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildDialogPicture() {
+    return encodeDialogPicture(kDialogDescriptor);
+}
+
+std::vector<std::uint8_t> buildHiddenPicture() {
+    return encodeHiddenPicture(false);
+}
+
+std::vector<std::uint8_t> buildDialogPictureForViewers() {
+    // Already stored top row first: only the descriptor has to say so.
+    return encodeDialogPicture(kDialogDescriptor | kTopLeftOrigin);
+}
+
+std::vector<std::uint8_t> buildHiddenPictureForViewers() {
+    return encodeHiddenPicture(true);
 }
 
 }  // namespace veldrin::tools

@@ -40,4 +40,10 @@ Painting paintHiddenPicture();
 std::vector<std::uint8_t> buildDialogPicture();
 std::vector<std::uint8_t> buildHiddenPicture();
 
+// The same pictures for image viewers: rows stored from the top with the descriptor's
+// top-left origin bit set, so that viewers show them upright whether or not they read that
+// bit. Only the row order and that bit differ from the pictures above.
+std::vector<std::uint8_t> buildDialogPictureForViewers();
+std::vector<std::uint8_t> buildHiddenPictureForViewers();
+
 }  // namespace veldrin::tools

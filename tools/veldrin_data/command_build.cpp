@@ -1,5 +1,7 @@
 // veldrin-data build: the default data file, from our composer and content generators.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,8 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
-int build(const std::vector<std::string>& arguments) {
+int build(const std::vector<std::string>& givenArguments) {
+    const std::vector<std::string> arguments = withoutOptionsEnd(givenArguments);
     if (arguments.size() != 1) {
         return commandUsageError(kName, "needs the output file");
     }
@@ -49,7 +52,7 @@ int build(const std::vector<std::string>& arguments) {
         return 1;
     }
     if (!writeFile(arguments[0], bytes)) {
-        std::fprintf(stderr, "veldrin-data build: cannot write %s\n", arguments[0].c_str());
+        std::fprintf(stderr, "veldrin-data build: cannot write %s: %s\n", arguments[0].c_str(), std::strerror(errno));
         return 1;
     }
     return 0;

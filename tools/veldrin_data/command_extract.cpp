@@ -1,5 +1,7 @@
 // veldrin-data extract: writes one archive member of a data file to a file.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "archive/archive_stream.h"
@@ -13,9 +15,14 @@ namespace {
 int runExtract(const std::vector<std::string>& arguments) {
     std::vector<std::string> positional;
     std::string output;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "-o") {
-            if (i + 1 == arguments.size()) {
+        if (optionsEnded) {
+            positional.push_back(arguments[i]);
+        } else if (arguments[i] == "--") {
+            optionsEnded = true;
+        } else if (arguments[i] == "-o") {
+            if (i + 1 == arguments.size() || arguments[i + 1] == "--") {
                 return commandUsageError("extract", "-o needs a file name");
             }
             output = arguments[++i];
@@ -46,7 +53,7 @@ int runExtract(const std::vector<std::string>& arguments) {
         }
         std::FILE* file = std::fopen(output.c_str(), "wb");
         if (file == nullptr) {
-            std::fprintf(stderr, "veldrin-data extract: cannot write %s\n", output.c_str());
+            std::fprintf(stderr, "veldrin-data extract: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
             return 1;
         }
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -62,7 +69,7 @@ int runExtract(const std::vector<std::string>& arguments) {
 
 const CommandRegistration registration{Command{"extract", "FILE MEMBER [-o OUT]",
                                                "write one archive member (default: to a file named after it)",
-                                               runExtract}};
+                                               runExtract, "-o"}};
 
 }  // namespace
 }  // namespace veldrin::tools

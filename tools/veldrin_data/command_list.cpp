@@ -8,12 +8,14 @@
 namespace veldrin::tools {
 namespace {
 
-int runList(const std::vector<std::string>& arguments) {
+int runList(const std::vector<std::string>& givenArguments) {
+    const std::vector<std::string> arguments = withoutOptionsEnd(givenArguments);
     if (arguments.size() != 1) {
         return commandUsageError("list", "expects one data file");
     }
     try {
         const ArchiveStream archive(arguments[0]);
+        std::printf("%-24s %s %10s %10s %s\n", "NAME", "M", "PACKED", "SIZE", "CRC-32");
         for (const DirectoryEntry& entry : archive.directory().inFileOrder()) {
             std::printf("%-24s %u %10u %10u %08x\n", entry.name.c_str(), entry.header.method,
                         entry.header.compressedSize, entry.header.uncompressedSize, entry.header.fileCrc);

@@ -25,9 +25,14 @@ int runPack(const std::vector<std::string>& arguments) {
     std::vector<std::string> songFiles;
     std::vector<std::string> memberFiles;
     int method = 1;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--music") {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            (output.empty() ? output : memberFiles.emplace_back()) = argument;
+        } else if (argument == "--music") {
             if (arguments.size() - i - 1 < static_cast<std::size_t>(kSongCount)) {
                 return commandUsageError("pack", "--music needs three song files: FX LOOPING BROLT");
             }
@@ -86,7 +91,8 @@ int runPack(const std::vector<std::string>& arguments) {
 
 const CommandRegistration registration{Command{
     "pack", "OUT --music FX LOOPING BROLT [--method N] FILE...",
-    "build a data file: the three songs in their slots, the files as archive members (method 1-3)", runPack}};
+    "build a data file: the three songs in their slots, the files as archive members (method 1-3)", runPack,
+    "--music --method"}};
 
 }  // namespace
 }  // namespace veldrin::tools

@@ -1,4 +1,4 @@
-// veldrin-data pictures OUTDIR: writes the built-in pictures as dialog.tga and hidden.tga.
+// veldrin-data pictures OUTDIR: writes the built-in pictures as dialog.tga and hidden.tga, upright in viewers.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,8 +24,10 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
     return true;
 }
 
-// The generators are deterministic, so these are the very bytes the build compiled into veldrin.
-int runPictures(const std::vector<std::string>& arguments) {
+// The generators are deterministic, so these are the pixels the build compiled into veldrin,
+// stored as viewers expect them (top row first, and saying so).
+int runPictures(const std::vector<std::string>& givenArguments) {
+    const std::vector<std::string> arguments = withoutOptionsEnd(givenArguments);
     if (arguments.size() != 1) {
         return commandUsageError("pictures", "expected one output folder");
     }
@@ -37,8 +39,8 @@ int runPictures(const std::vector<std::string>& arguments) {
                      error.message().c_str());
         return 1;
     }
-    if (!writeFile(folder / "dialog.tga", buildDialogPicture()) ||
-        !writeFile(folder / "hidden.tga", buildHiddenPicture())) {
+    if (!writeFile(folder / "dialog.tga", buildDialogPictureForViewers()) ||
+        !writeFile(folder / "hidden.tga", buildHiddenPictureForViewers())) {
         return 1;
     }
     return 0;

@@ -1,5 +1,7 @@
 // veldrin-data render-song: a song of a data file rendered through the show's music device into a WAV.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,18 @@ int renderSong(const std::vector<std::string>& arguments) {
     std::string output;
     int order = 0;
     double seconds = kDefaultSeconds;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         try {
-            if (argument == "-o" && hasValue) {
+            if (optionsEnded) {
+                positional.push_back(argument);
+            } else if (argument == "--") {
+                optionsEnded = true;
+            } else if (argument == "-o" && hasValue && arguments[i + 1] == "--") {
+                return commandUsageError(kName, "-o needs a file name");
+            } else if (argument == "-o" && hasValue) {
                 output = arguments[++i];
             } else if (argument == "--order" && hasValue) {
                 order = std::stoi(arguments[++i]);
@@ -55,7 +64,8 @@ int renderSong(const std::vector<std::string>& arguments) {
     std::vector<std::uint8_t> image(kMusicImageSize, 0);
     std::FILE* file = std::fopen(positional[0].c_str(), "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "veldrin-data render-song: cannot open %s\n", positional[0].c_str());
+        std::fprintf(stderr, "veldrin-data render-song: cannot read %s: %s\n", positional[0].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const std::size_t got = std::fread(image.data(), 1, image.size(), file);
@@ -97,7 +107,9 @@ int renderSong(const std::vector<std::string>& arguments) {
 }
 
 const CommandRegistration kRegistration({kName, "FILE SONG [--order N] [--seconds S] -o OUT.wav",
-                                         "renders a song of a data file into a 44.1 kHz stereo WAV", renderSong});
+                                         "renders a song of a data file into a 44.1 kHz stereo WAV", renderSong,
+                                         "-o --order --seconds",
+                                         "SONG is one of the three songs: fx.xm, looping.xm, brolt.xm."});
 
 }  // namespace
 }  // namespace veldrin::tools
