@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the layout checks, the normal build, then the sanitizer build.
+# Builds and runs every test: the layout and formatting checks, the normal build, then the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/dependencies.sh
 
 scripts/check-layout.sh
+scripts/check-format.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

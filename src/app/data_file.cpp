@@ -11,7 +11,8 @@ namespace {
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -27,7 +28,8 @@ std::string findInFolder(const std::string& folder) {
         return exact;
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error) && equalsIgnoringCase(entry.path().filename().string(), kDataFileName)) {
+        if (entry.is_regular_file(error) &&
+            equalsIgnoringCase(entry.path().filename().string(), kDataFileName)) {
             return entry.path().string();
         }
     }
@@ -49,7 +51,8 @@ std::vector<std::string> dataFileFolders(const DataFileEnvironment& environment)
     } else if (given(environment.home)) {
         addData(std::string(environment.home) + "/.local/share");
     }
-    const std::string dataDirs = given(environment.dataDirs) ? environment.dataDirs : "/usr/local/share:/usr/share";
+    const std::string dataDirs =
+        given(environment.dataDirs) ? environment.dataDirs : "/usr/local/share:/usr/share";
     std::size_t start = 0;
     while (start <= dataDirs.size()) {
         const std::size_t end = std::min(dataDirs.find(':', start), dataDirs.size());

@@ -10,7 +10,7 @@
 namespace veldrin {
 
 class FrameLog final : public FrameObserver {
-public:
+  public:
     FrameLog() = default;
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
@@ -21,7 +21,7 @@ public:
     // The CRC-32 of the frame's pixels as 0x00RRGGBB words in memory order.
     std::uint32_t frameChecksum(const FrameSurface& surface) const;
 
-private:
+  private:
     Crc32Table crc_;
     std::FILE* file_ = nullptr;
     long frame_ = 0;

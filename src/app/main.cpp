@@ -49,8 +49,9 @@ Platform makePlatform(const veldrin::CommandLine& commandLine) {
     }
     auto music = std::make_unique<FrameLockedMusicDevice>();
     if (!commandLine.captureDirectory.empty() || !commandLine.captureVideo.empty()) {
-        auto capture = std::make_unique<CaptureDisplay>(CaptureConfig{
-            commandLine.captureDirectory, commandLine.captureVideo, commandLine.framesPerSecond, music.get()});
+        auto capture = std::make_unique<CaptureDisplay>(
+            CaptureConfig{commandLine.captureDirectory, commandLine.captureVideo, commandLine.framesPerSecond,
+                          music.get()});
         platform.capture = capture.get();
         platform.display = std::move(capture);
     } else {
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine commandLine = parseCommandLine(arguments);
     if (!commandLine.error.empty()) {
-        std::fprintf(stderr, "veldrin: %s\n%s\nTry 'veldrin --help'.\n", commandLine.error.c_str(), kUsageLine);
+        std::fprintf(stderr, "veldrin: %s\n%s\nTry 'veldrin --help'.\n", commandLine.error.c_str(),
+                     kUsageLine);
         return kUsageExitCode;
     }
     if (commandLine.help) {

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "app/embedded_pictures.h"
+#include "archive/archive_stream.h"
 #include "erz/erz_loader.h"
 #include "erz/erz_runner.h"
 #include "mainpart/main_loader.h"
 #include "mainpart/main_runner.h"
-#include "archive/archive_stream.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/hidden_screen.h"
 #include "pictures/picture_part.h"
+#include "platform/sdl_dialog_window.h"
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_runner.h"
-#include "platform/sdl_dialog_window.h"
 #include "setup/setup_dialog.h"
 
 namespace veldrin {
@@ -59,7 +59,10 @@ PartTable buildPartTable() {
                              mainpart::runMainPart(context, inputs);
                          },
                          AfterRunner::kPollFrame};
-    parts[2] = PartEntry{"still picture", {loadPicturePart}, "", 0,
+    parts[2] = PartEntry{"still picture",
+                         {loadPicturePart},
+                         "",
+                         0,
                          [](ShowContext& context) { context.clock.holdFrame(kStillPictureHoldMs); },
                          AfterRunner::kNothing};
     auto secondRun = std::make_shared<ScenePartSlot>();
@@ -111,7 +114,9 @@ ShowServices buildShowServices(bool headless) {
         // The dialog's window object lives as long as the services, so its connection to the
         // windowing system is still there when the show opens its own window.
         auto window = std::make_shared<platform::SdlDialogWindow>();
-        services.runSetupDialog = [window](VideoChoice& choice) { return runSetupDialogWindow(*window, choice); };
+        services.runSetupDialog = [window](VideoChoice& choice) {
+            return runSetupDialogWindow(*window, choice);
+        };
     }
     services.runHiddenScreen = [](FrameSurface& surface, PartClock& clock, platform::TickSource& ticks) {
         runHiddenScreen(surface, clock, ticks, embeddedHiddenPicture());

@@ -17,7 +17,7 @@ namespace veldrin {
 // 26,624-byte block at a time. The caller's block is at the same time the sliding window
 // that matches copy from, so the caller must use each block up before asking for the next.
 class ArchiveDecoder {
-public:
+  public:
     enum class State : std::uint8_t {
         kFresh,      // a member header was just read; nothing decoded yet
         kBlockFull,  // the last call filled a block with literals
@@ -40,7 +40,7 @@ public:
     State state() const { return state_; }
     std::int64_t produced() const { return produced_; }
 
-private:
+  private:
     // Bit input: the next 16 bits of the member, most significant first.
     void fillBits(int count);
     std::uint32_t getBits(int count);

@@ -17,9 +17,9 @@ namespace veldrin {
 // current member. Bytes come out of one 26,624-byte block that is also the decoder's window:
 // a new block is decoded only when the previous one has been used up completely.
 class ArchiveStream : public DiskFileStream {
-public:
-    // Opens the data file ("Error reading datafile", then the file and the reason, when it cannot be opened) and reads the
-    // member directory of the archive behind the songs.
+  public:
+    // Opens the data file ("Error reading datafile", then the file and the reason, when it cannot be opened)
+    // and reads the member directory of the archive behind the songs.
     explicit ArchiveStream(const std::string& dataFile);
 
     // Makes the named member current (names match without regard to ASCII case) and decodes
@@ -37,7 +37,7 @@ public:
     const MemberHeader& currentMember() const { return member_; }
     const ArchiveDecoder& decoder() const { return *decoder_; }
 
-private:
+  private:
     // The read loop; a null destination passes the bytes over.
     std::int32_t transfer(std::uint8_t* destination, std::int32_t count);
 

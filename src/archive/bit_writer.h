@@ -8,7 +8,7 @@ namespace veldrin {
 
 // Appends codes to a byte vector, first bit in the top of the first byte.
 class BitWriter {
-public:
+  public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
     // Writes the low count bits of value (count at most 24).
@@ -28,7 +28,7 @@ public:
     }
     std::uint64_t bitsWritten() const { return out_.size() * 8u + static_cast<std::uint64_t>(pending_); }
 
-private:
+  private:
     std::vector<std::uint8_t>& out_;
     std::uint64_t accumulator_ = 0;
     int pending_ = 0;  // bits in accumulator_ not yet written out
@@ -36,11 +36,11 @@ private:
 
 // Counts the bits a sequence of put() calls would write, for choosing between block layouts.
 class BitCounter {
-public:
+  public:
     void put(int count, std::uint32_t) { bits_ += static_cast<std::uint64_t>(count); }
     std::uint64_t bits() const { return bits_; }
 
-private:
+  private:
     std::uint64_t bits_ = 0;
 };
 

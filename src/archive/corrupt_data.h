@@ -20,6 +20,7 @@ std::string corruptDataMessage(const char* member, const char* format, va_list a
 [[noreturn]] void corruptDataFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the show through fatal() with "Corrupt data in <member>: <what>".
-[[noreturn]] void corruptMember(const char* member, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void corruptMember(const char* member, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 }  // namespace veldrin

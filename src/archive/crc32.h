@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kCrc32Preset = 0xFFFFFFFF;  // register start val
 // The 256-entry byte table: entry i is i shifted right eight times, XORed with the
 // polynomial whenever the bit shifted out was 1.
 class Crc32Table {
-public:
+  public:
     Crc32Table();
 
     std::uint32_t entry(std::uint8_t index) const { return entries_[index]; }
@@ -27,7 +27,7 @@ public:
         return update(kCrc32Preset, bytes.data(), bytes.size()) ^ kCrc32Preset;
     }
 
-private:
+  private:
     std::array<std::uint32_t, 256> entries_;
 };
 

@@ -11,7 +11,7 @@ namespace veldrin {
 // time cheaply. It does not own the file. Every read says whether the file had the bytes,
 // so that a cut-short file is reported instead of read as garbage.
 class DataFileInput {
-public:
+  public:
     DataFileInput();
 
     // Starts reading file (at offset 0); its size is taken now.
@@ -33,7 +33,7 @@ public:
     // Moves forward by count bytes; false when that passes the end of the file.
     bool skip(std::int64_t count);
 
-private:
+  private:
     int refillAndReadByte();
 
     std::FILE* file_ = nullptr;

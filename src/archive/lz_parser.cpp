@@ -51,7 +51,7 @@ int commonLength(const std::uint8_t* a, const std::uint8_t* b, int limit) {
 }
 
 class MatchFinder {
-public:
+  public:
     explicit MatchFinder(std::span<const std::uint8_t> data)
         : data_(data), head_(kHashSize, kNoPosition), previous_(kChainRingSize, kNoPosition) {}
 
@@ -110,7 +110,7 @@ public:
         return best;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> data_;
     std::vector<std::int32_t> head_;
     std::vector<std::int32_t> previous_;

@@ -20,7 +20,7 @@ struct DirectoryEntry {
 };
 
 class MemberDirectory {
-public:
+  public:
     // The first entry whose name equals name, ignoring the case of ASCII letters, searching
     // from the member stored last: of two members with the same name, the later one wins.
     const DirectoryEntry* find(const std::string& name) const;
@@ -31,7 +31,7 @@ public:
 
     void add(DirectoryEntry entry);
 
-private:
+  private:
     std::vector<DirectoryEntry> entries_;
 };
 

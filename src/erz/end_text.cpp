@@ -15,7 +15,8 @@ void EndTextWriter::glyph(const ErzGlyph& glyph) {
             if (bytes <= 0) {
                 break;
             }
-            std::memcpy(canvas_ + start, glyph.pixels + std::int64_t{y} * glyph.width, static_cast<std::size_t>(bytes));
+            std::memcpy(canvas_ + start, glyph.pixels + std::int64_t{y} * glyph.width,
+                        static_cast<std::size_t>(bytes));
         }
     }
     column_ += glyph.width + kGlyphGap;

@@ -112,7 +112,8 @@ void drawPath(ErzState& state, const ErzPath& path) {
     }
     forEachFallingPiece(path, [&](std::int32_t index, PieceShape shape) {
         const ErzPoint& point = path.points[index];
-        const Vec3 offset{point.x + point.vx * state.stepFraction, 0.0f, point.y + point.vy * state.stepFraction};
+        const Vec3 offset{point.x + point.vx * state.stepFraction, 0.0f,
+                          point.y + point.vy * state.stepFraction};
         const bool sphere = shape == PieceShape::kSphere;
         const int rings = sphere ? kSphereRings : kDropRings;
         const Vec3* points = sphere ? state.sphereShape : state.dropShape;
@@ -124,7 +125,8 @@ void drawPath(ErzState& state, const ErzPath& path) {
 }
 
 void drawFigureFrame(ErzState& state, std::int32_t sceneTime) {
-    std::memset(state.indexImage, 0, static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height));
+    std::memset(state.indexImage, 0,
+                static_cast<std::size_t>(state.width) * static_cast<std::size_t>(state.height));
     catchUpPhysics(state, sceneTime);
     for (std::int32_t i = 0; i < state.pathCount; ++i) {
         rebuildTubeEnd(state.ringDirections, state.paths[i], state.stepFraction);

@@ -48,13 +48,15 @@ float depthParameter(float xb, float zb, float xs, float zs, float x) {
 DepthCorner depthCrossing(const DepthCorner& b, const DepthCorner& s, float x) {
     const float t = depthParameter(b.x, b.z, s.x, s.z, x);
     const float along = (x - b.x) / (s.x - b.x);
-    return {x, b.y + along * (s.y - b.y), b.z + t * (s.z - b.z), b.u + t * (s.u - b.u), b.v + t * (s.v - b.v)};
+    return {x, b.y + along * (s.y - b.y), b.z + t * (s.z - b.z), b.u + t * (s.u - b.u),
+            b.v + t * (s.v - b.v)};
 }
 
 // Writes count texels from column x on, stepping 8.8 texture coordinates (wrapping at 256
 // texels); the part of the run outside the image is passed over with its steps.
-void drawRun(const IndexTarget& target, std::uint8_t* row, std::int32_t x, std::int32_t count, std::uint32_t u,
-             std::uint32_t v, std::uint32_t du, std::uint32_t dv, const std::uint8_t* texture) {
+void drawRun(const IndexTarget& target, std::uint8_t* row, std::int32_t x, std::int32_t count,
+             std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv,
+             const std::uint8_t* texture) {
     if (x < 0) {
         const std::int64_t skipped = std::min<std::int64_t>(-std::int64_t{x}, count);
         u += du * static_cast<std::uint32_t>(skipped);
@@ -73,9 +75,13 @@ void drawRun(const IndexTarget& target, std::uint8_t* row, std::int32_t x, std::
 
 // 1 / n for a span of n pixels; a span wider than the image (only from corners the clipper never
 // saw) takes the widest entry the table has.
-float reciprocalOf(const IndexTarget& target, std::int32_t n) { return target.reciprocals[std::min(n, target.width)]; }
+float reciprocalOf(const IndexTarget& target, std::int32_t n) {
+    return target.reciprocals[std::min(n, target.width)];
+}
 
-std::uint32_t wrapped(std::int64_t value) { return static_cast<std::uint32_t>(value); }
+std::uint32_t wrapped(std::int64_t value) {
+    return static_cast<std::uint32_t>(value);
+}
 
 struct AffineEdge {
     float x, u, v;
@@ -194,73 +200,81 @@ int clipDepthX(const DepthCorner* corners, int count, float width, DepthCorner* 
     return clipBothSides(corners, count, width, out, depthCrossing);
 }
 
-void fillAffine(const IndexTarget& target, const ProjectedCorner* corners, int count, const std::uint8_t* texture) {
-    walkPolygon<AffineEdge>(target, corners, count, [&](std::int32_t row, const AffineEdge& l, const AffineEdge& r) {
-        const std::int32_t x0 = convertToInt(l.x, target.rounding);
-        const std::int32_t x1 = convertToInt(r.x, target.rounding);
-        if (x1 <= x0) {
-            return;
-        }
-        // Clipped spans lie inside the image; only corners the clipper never saw can make a span
-        // wider than it, and such a span takes the image's width as its divisor.
-        const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x1} - x0, target.width));
-        const float reciprocal = reciprocalOf(target, n);
-        const std::int32_t u = convertToInt(l.u, target.rounding);
-        const std::int32_t v = convertToInt(l.v, target.rounding);
-        const std::int32_t du = convertToInt((r.u - l.u) * reciprocal, target.rounding);
-        const std::int32_t dv = convertToInt((r.v - l.v) * reciprocal, target.rounding);
-        drawRun(target, target.pixels + std::int64_t{row} * target.width, x0, n, wrapped(u), wrapped(v), wrapped(du),
-                wrapped(dv), texture);
-    });
+void fillAffine(const IndexTarget& target, const ProjectedCorner* corners, int count,
+                const std::uint8_t* texture) {
+    walkPolygon<AffineEdge>(
+        target, corners, count, [&](std::int32_t row, const AffineEdge& l, const AffineEdge& r) {
+            const std::int32_t x0 = convertToInt(l.x, target.rounding);
+            const std::int32_t x1 = convertToInt(r.x, target.rounding);
+            if (x1 <= x0) {
+                return;
+            }
+            // Clipped spans lie inside the image; only corners the clipper never saw can make a span
+            // wider than it, and such a span takes the image's width as its divisor.
+            const auto n =
+                static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x1} - x0, target.width));
+            const float reciprocal = reciprocalOf(target, n);
+            const std::int32_t u = convertToInt(l.u, target.rounding);
+            const std::int32_t v = convertToInt(l.v, target.rounding);
+            const std::int32_t du = convertToInt((r.u - l.u) * reciprocal, target.rounding);
+            const std::int32_t dv = convertToInt((r.v - l.v) * reciprocal, target.rounding);
+            drawRun(target, target.pixels + std::int64_t{row} * target.width, x0, n, wrapped(u), wrapped(v),
+                    wrapped(du), wrapped(dv), texture);
+        });
 }
 
-void fillPerspective(const IndexTarget& target, const DepthCorner* corners, int count, const std::uint8_t* texture) {
+void fillPerspective(const IndexTarget& target, const DepthCorner* corners, int count,
+                     const std::uint8_t* texture) {
     // Exact texture coordinates every 16 pixels while a span has at least 24 left; the rest in
     // one linear piece.
     constexpr std::int32_t kPiece = 16;
     constexpr std::int32_t kPieceShift = 4;
     constexpr std::int32_t kLastPieceBelow = 24;
-    walkPolygon<DepthEdge>(target, corners, count, [&](std::int32_t row, const DepthEdge& l, const DepthEdge& r) {
-        // Only corners the clipper never saw can put a span outside the image; it is cut to it so
-        // that no span takes more pieces than the image is wide.
-        const std::int32_t x0 = std::max(0, convertToInt(l.x, target.rounding));
-        const std::int32_t x1 = std::min(target.width, convertToInt(r.x, target.rounding));
-        if (x1 <= x0) {
-            return;
-        }
-        std::int32_t remaining = x1 - x0;
-        const auto y = static_cast<float>(row);
-        float zL = 0;
-        float zR = 0;
-        std::int32_t uL = 0;
-        std::int32_t vL = 0;
-        std::int32_t uR = 0;
-        std::int32_t vR = 0;
-        l.sample(y, target.rounding, zL, uL, vL);
-        r.sample(y, target.rounding, zR, uR, vR);
-        const auto uSpan = static_cast<float>(std::int64_t{uR} - uL);
-        const auto vSpan = static_cast<float>(std::int64_t{vR} - vL);
-        std::uint8_t* pixels = target.pixels + std::int64_t{row} * target.width;
-        std::int32_t x = x0;
-        std::int32_t u = uL;
-        std::int32_t v = vL;
-        while (remaining >= kLastPieceBelow) {
-            const auto end = static_cast<float>(x + kPiece);
-            const float t = depthParameter(l.x, zL, r.x, zR, end);
-            const std::int32_t uEnd = convertToInt(static_cast<float>(uL) + t * uSpan, target.rounding);
-            const std::int32_t vEnd = convertToInt(static_cast<float>(vL) + t * vSpan, target.rounding);
-            drawRun(target, pixels, x, kPiece, wrapped(u), wrapped(v), wrapped((std::int64_t{uEnd} - u) >> kPieceShift),
-                    wrapped((std::int64_t{vEnd} - v) >> kPieceShift), texture);
-            u = uEnd;
-            v = vEnd;
-            x += kPiece;
-            remaining -= kPiece;
-        }
-        const float reciprocal = reciprocalOf(target, remaining);
-        const std::int32_t du = convertToInt(static_cast<float>(std::int64_t{uR} - u) * reciprocal, target.rounding);
-        const std::int32_t dv = convertToInt(static_cast<float>(std::int64_t{vR} - v) * reciprocal, target.rounding);
-        drawRun(target, pixels, x, remaining, wrapped(u), wrapped(v), wrapped(du), wrapped(dv), texture);
-    });
+    walkPolygon<DepthEdge>(
+        target, corners, count, [&](std::int32_t row, const DepthEdge& l, const DepthEdge& r) {
+            // Only corners the clipper never saw can put a span outside the image; it is cut to it so
+            // that no span takes more pieces than the image is wide.
+            const std::int32_t x0 = std::max(0, convertToInt(l.x, target.rounding));
+            const std::int32_t x1 = std::min(target.width, convertToInt(r.x, target.rounding));
+            if (x1 <= x0) {
+                return;
+            }
+            std::int32_t remaining = x1 - x0;
+            const auto y = static_cast<float>(row);
+            float zL = 0;
+            float zR = 0;
+            std::int32_t uL = 0;
+            std::int32_t vL = 0;
+            std::int32_t uR = 0;
+            std::int32_t vR = 0;
+            l.sample(y, target.rounding, zL, uL, vL);
+            r.sample(y, target.rounding, zR, uR, vR);
+            const auto uSpan = static_cast<float>(std::int64_t{uR} - uL);
+            const auto vSpan = static_cast<float>(std::int64_t{vR} - vL);
+            std::uint8_t* pixels = target.pixels + std::int64_t{row} * target.width;
+            std::int32_t x = x0;
+            std::int32_t u = uL;
+            std::int32_t v = vL;
+            while (remaining >= kLastPieceBelow) {
+                const auto end = static_cast<float>(x + kPiece);
+                const float t = depthParameter(l.x, zL, r.x, zR, end);
+                const std::int32_t uEnd = convertToInt(static_cast<float>(uL) + t * uSpan, target.rounding);
+                const std::int32_t vEnd = convertToInt(static_cast<float>(vL) + t * vSpan, target.rounding);
+                drawRun(target, pixels, x, kPiece, wrapped(u), wrapped(v),
+                        wrapped((std::int64_t{uEnd} - u) >> kPieceShift),
+                        wrapped((std::int64_t{vEnd} - v) >> kPieceShift), texture);
+                u = uEnd;
+                v = vEnd;
+                x += kPiece;
+                remaining -= kPiece;
+            }
+            const float reciprocal = reciprocalOf(target, remaining);
+            const std::int32_t du =
+                convertToInt(static_cast<float>(std::int64_t{uR} - u) * reciprocal, target.rounding);
+            const std::int32_t dv =
+                convertToInt(static_cast<float>(std::int64_t{vR} - v) * reciprocal, target.rounding);
+            drawRun(target, pixels, x, remaining, wrapped(u), wrapped(v), wrapped(du), wrapped(dv), texture);
+        });
 }
 
 }  // namespace veldrin::erz

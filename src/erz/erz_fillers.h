@@ -39,9 +39,11 @@ int clipDepthX(const DepthCorner* corners, int count, float width, DepthCorner* 
 // Fills a convex polygon whose corners run clockwise on screen (the left edge is walked backward
 // from the top corner, the right edge forward), texturing it from a 256 x 256 texture with 8.8
 // coordinates stepped linearly along each span. Rows outside the image are skipped.
-void fillAffine(const IndexTarget& target, const ProjectedCorner* corners, int count, const std::uint8_t* texture);
+void fillAffine(const IndexTarget& target, const ProjectedCorner* corners, int count,
+                const std::uint8_t* texture);
 // The same with perspective-correct texturing: exact at the edges and every 16 pixels, linear
 // between.
-void fillPerspective(const IndexTarget& target, const DepthCorner* corners, int count, const std::uint8_t* texture);
+void fillPerspective(const IndexTarget& target, const DepthCorner* corners, int count,
+                     const std::uint8_t* texture);
 
 }  // namespace veldrin::erz

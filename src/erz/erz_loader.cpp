@@ -30,7 +30,8 @@ constexpr std::int32_t kMaxImageBlock = 64 * 1024 * 1024;
     fatal("Corrupt data in %s: %s", member, what);
 }
 
-std::int32_t readRange(DataStream& stream, const char* member, std::int32_t low, std::int32_t high, const char* what) {
+std::int32_t readRange(DataStream& stream, const char* member, std::int32_t low, std::int32_t high,
+                       const char* what) {
     const std::int32_t value = stream.readI32();
     if (value < low || value > high) {
         corrupt(member, "%s %d outside %d..%d", what, value, low, high);
@@ -59,10 +60,12 @@ void readFigure(DataStream& stream, Arena& arena, ErzState& state) {
     }
 }
 
-const std::uint8_t* textureAt(DataStream& stream, const std::uint8_t* block, std::int32_t blockSize, const char* what) {
+const std::uint8_t* textureAt(DataStream& stream, const std::uint8_t* block, std::int32_t blockSize,
+                              const char* what) {
     const std::int32_t offset = stream.readI32();
     if (offset < 0 || offset > blockSize - kTextureBytes) {
-        corrupt(kLookMember, "%s texture at %d does not fit the %d-byte image block", what, offset, blockSize);
+        corrupt(kLookMember, "%s texture at %d does not fit the %d-byte image block", what, offset,
+                blockSize);
     }
     return block + offset;
 }
@@ -108,7 +111,8 @@ void readLook(DataStream& stream, Arena& arena, ErzState& state, std::uint8_t* p
     stream.open(kLookMember);
     stream.read(palette, 768);
     const std::int32_t blockSize = readRange(stream, kLookMember, 0, kMaxImageBlock, "image block size");
-    auto* block = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(blockSize), ArenaFill::kUninitialised);
+    auto* block =
+        arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(blockSize), ArenaFill::kUninitialised);
     if (blockSize > 0) {
         stream.read(block, blockSize);
     }

@@ -1,4 +1,5 @@
-// Loading the closing part: the figure's paths, textures, camera tracks, end text and the tables built from them.
+// Loading the closing part: the figure's paths, textures, camera tracks, end text and the tables built from
+// them.
 #pragma once
 
 #include "erz/erz_state.h"

@@ -20,7 +20,8 @@ std::int32_t since(std::int32_t now, std::int32_t start) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(start));
 }
 
-void fillRowFromCanvas(const ErzState& state, std::uint8_t* row, std::uint32_t canvasRow, std::int32_t stepX) {
+void fillRowFromCanvas(const ErzState& state, std::uint8_t* row, std::uint32_t canvasRow,
+                       std::int32_t stepX) {
     if (canvasRow >= static_cast<std::uint32_t>(kCanvasRows)) {
         std::memset(row, 0, static_cast<std::size_t>(state.width));
         return;
@@ -36,7 +37,8 @@ void fillRowFromCanvas(const ErzState& state, std::uint8_t* row, std::uint32_t c
 }  // namespace
 
 EndScroller startEndScroller(const ErzState& state, std::int32_t elapsedMs) {
-    return EndScroller{kCanvasColumnsAcross / state.width, kCanvasRowsPerFrame / state.height, elapsedMs, 0, 0};
+    return EndScroller{kCanvasColumnsAcross / state.width, kCanvasRowsPerFrame / state.height, elapsedMs, 0,
+                       0};
 }
 
 std::uint32_t scrollPosition(std::int32_t sceneTime, std::int32_t height) {

@@ -19,8 +19,8 @@ struct EndScroller {
     std::int32_t stepX;  // 8.8 canvas columns per frame column: 320 across the frame
     std::int32_t stepY;  // 8.8 canvas rows per frame row: 240 per frame height
     std::int32_t partStart;
-    std::uint32_t position;    // frame rows scrolled so far
-    std::uint32_t canvasRow;   // 8.8 canvas row of the next frame row filled in
+    std::uint32_t position;   // frame rows scrolled so far
+    std::uint32_t canvasRow;  // 8.8 canvas row of the next frame row filled in
 };
 
 EndScroller startEndScroller(const ErzState& state, std::int32_t elapsedMs);

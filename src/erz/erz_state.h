@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "shell/rounding.h"
 #include "tracks/keyframe_tracks.h"
 #include "tracks/track_records.h"
 #include "tracks/vector_math.h"
-#include "shell/rounding.h"
 
 namespace veldrin::erz {
 
@@ -59,8 +59,8 @@ static_assert(sizeof(ErzPoint) == 20);
 struct ErzPath {
     std::int32_t pointCount;
     ErzPoint* points;
-    Vec3* ringPoints;   // (pointCount + 14) rings of kRingPoints
-    Vec3* ringNormals;  // matching unit normals
+    Vec3* ringPoints;            // (pointCount + 14) rings of kRingPoints
+    Vec3* ringNormals;           // matching unit normals
     std::int32_t attachedCount;  // leading points still joined into the tube
 };
 
@@ -119,8 +119,8 @@ struct ErzState {
     Vec3* dropNormals;
 
     // Per-frame workspace: a tube's projected corners and a shape placed in the world.
-    ProjectedCorner* projected;         // kMaxRings x kRingPoints
-    Vec3* placedShape;                  // kSphereRings x kRingPoints
+    ProjectedCorner* projected;  // kMaxRings x kRingPoints
+    Vec3* placedShape;           // kSphereRings x kRingPoints
 
     // How floats become integers for the rest of the show.
     RoundingMode rounding;

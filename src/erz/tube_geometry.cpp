@@ -1,4 +1,5 @@
-// Ring builder, shapes and tube rings: the start cap, interior rings, and the neck and end cap rebuilt each frame.
+// Ring builder, shapes and tube rings: the start cap, interior rings, and the neck and end cap rebuilt each
+// frame.
 #include "erz/tube_geometry.h"
 
 #include <algorithm>
@@ -27,7 +28,9 @@ void normalsAbout(const Vec3* points, float cx, float cz, Vec3* normals) {
     }
 }
 
-Vec3* ringAt(Vec3* rings, int index) { return rings + index * kRingPoints; }
+Vec3* ringAt(Vec3* rings, int index) {
+    return rings + index * kRingPoints;
+}
 
 // The angle a seventh of the neck turns by: the turn from the previous segment to the stretched
 // tip, brought into (-pi, pi] by one correction.
@@ -42,7 +45,8 @@ float turnOf(float from, float to) {
 }
 
 // The neck's normal ring at parameter k: tilted along the tube by the neck's slope.
-void neckNormals(const RingDirections& directions, float k, float bulge, float cosA, float sinA, Vec3* normals) {
+void neckNormals(const RingDirections& directions, float k, float bulge, float cosA, float sinA,
+                 Vec3* normals) {
     const float tilt = neckTilt(k, bulge);
     const RingRecord record{tilt * cosA, tilt * sinA, 0.0f, 0.0f, sinA, cosA, capRadius(tilt)};
     ring(directions, record, normals);
@@ -75,7 +79,8 @@ float bulgeOf(float stepX, float stepZ) {
 void ring(const RingDirections& directions, const RingRecord& record, Vec3* out) {
     for (int k = 0; k < kRingPoints; ++k) {
         const float c = directions.cosine[k];
-        out[k] = {record.cx - c * record.a * record.r, directions.sine[k] * record.r, record.cz + c * record.b * record.r};
+        out[k] = {record.cx - c * record.a * record.r, directions.sine[k] * record.r,
+                  record.cz + c * record.b * record.r};
     }
 }
 
@@ -183,7 +188,8 @@ int rebuildTubeEnd(const RingDirections& directions, ErzPath& path, float stepFr
         for (int k = 0; k < kNeckRings; ++k, ++index) {
             const auto along = static_cast<float>(k);
             const float neckK = along * kSeventh;
-            const RingRecord neck{p.x + along * stepX, p.y + along * stepZ, 0.0f, 0.0f, s, c, neckRadius(neckK, bulge)};
+            const RingRecord neck{p.x + along * stepX,     p.y + along * stepZ, 0.0f, 0.0f, s, c,
+                                  neckRadius(neckK, bulge)};
             ring(directions, neck, ringAt(path.ringPoints, index));
             neckNormals(directions, neckK, bulge, c, s, ringAt(path.ringNormals, index));
         }
@@ -212,7 +218,8 @@ int rebuildTubeEnd(const RingDirections& directions, ErzPath& path, float stepFr
     }
     // The cap starts where the seventh advance left the centre (the stretched tip) and points
     // along the angle the seven turns arrived at.
-    endCap(directions, record, cosF(a), sinF(a), ringAt(path.ringPoints, index), ringAt(path.ringNormals, index));
+    endCap(directions, record, cosF(a), sinF(a), ringAt(path.ringPoints, index),
+           ringAt(path.ringNormals, index));
     return m + kExtraRings;
 }
 

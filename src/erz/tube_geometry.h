@@ -36,11 +36,17 @@ void ringAndAdvance(const RingDirections& directions, RingRecord& record, Vec3* 
 
 // The radius of a cap ring at height t (-1 to 1) on a unit sphere; the 1.001 keeps the tip rings
 // from collapsing to a point.
-inline float capRadius(float t) { return std::sqrt(1.001f - t * t); }
+inline float capRadius(float t) {
+    return std::sqrt(1.001f - t * t);
+}
 // The radius of a neck ring at parameter k (0 to 1 along the neck) and how far its normal tilts
 // along the tube: a bulge of 0 is a plain cylinder, larger bulges pinch the middle.
-inline float neckRadius(float k, float bulge) { return 1.0f + bulge * (cosF(kTwoPi * k) - 1.0f); }
-inline float neckTilt(float k, float bulge) { return bulge * sinF(kTwoPi * k); }
+inline float neckRadius(float k, float bulge) {
+    return 1.0f + bulge * (cosF(kTwoPi * k) - 1.0f);
+}
+inline float neckTilt(float k, float bulge) {
+    return bulge * sinF(kTwoPi * k);
+}
 
 // The eight ring directions, the angle accumulated by repeated addition.
 RingDirections buildRingDirections();

@@ -3,19 +3,19 @@
 
 #include <cstdint>
 
-#include "tracks/vector_math.h"
 #include "fillers/view_record.h"
 #include "shell/rounding.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin {
 
 // One particle of the burst.
 struct Particle {
-    tracks::Vec3 previous;       // position before the last step
-    tracks::Vec3 current;        // position after the last step
-    tracks::Vec3 drawn;          // position to draw, between previous and current
-    tracks::Vec3 spawn;          // where the particle restarts
-    tracks::Vec3 target;         // the point it is pulled towards
+    tracks::Vec3 previous;  // position before the last step
+    tracks::Vec3 current;   // position after the last step
+    tracks::Vec3 drawn;     // position to draw, between previous and current
+    tracks::Vec3 spawn;     // where the particle restarts
+    tracks::Vec3 target;    // the point it is pulled towards
     std::int32_t life = 0;  // steps until the next respawn; its low byte is also the palette index
 };
 

@@ -1,4 +1,5 @@
-// The nine word-wide blends of two 0x00RRGGBB pixels in eighths, and the tables the screen effects pick them from.
+// The nine word-wide blends of two 0x00RRGGBB pixels in eighths, and the tables the screen effects pick them
+// from.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +37,15 @@ std::uint32_t blendOverRoutine(std::uint32_t a, std::uint32_t b) {
 }
 
 inline void fillBlendTable(BlendTable& table) {
-    table = BlendTable{{&blendRoutine<0>, &blendRoutine<1>, &blendRoutine<2>, &blendRoutine<3>, &blendRoutine<4>,
-                        &blendRoutine<5>, &blendRoutine<6>, &blendRoutine<7>, &blendRoutine<8>}};
+    table =
+        BlendTable{{&blendRoutine<0>, &blendRoutine<1>, &blendRoutine<2>, &blendRoutine<3>, &blendRoutine<4>,
+                    &blendRoutine<5>, &blendRoutine<6>, &blendRoutine<7>, &blendRoutine<8>}};
 }
 
 inline void fillBlendOverTable(BlendTable& table) {
-    table = BlendTable{{&blendOverRoutine<0>, &blendOverRoutine<1>, &blendOverRoutine<2>, &blendOverRoutine<3>,
-                        &blendOverRoutine<4>, &blendOverRoutine<5>, &blendOverRoutine<6>, &blendOverRoutine<7>,
-                        &blendOverRoutine<8>}};
+    table = BlendTable{{&blendOverRoutine<0>, &blendOverRoutine<1>, &blendOverRoutine<2>,
+                        &blendOverRoutine<3>, &blendOverRoutine<4>, &blendOverRoutine<5>,
+                        &blendOverRoutine<6>, &blendOverRoutine<7>, &blendOverRoutine<8>}};
 }
 
 }  // namespace veldrin::mainpart

@@ -63,7 +63,8 @@ void readPalette(MemberReader& reader, std::uint32_t* entries) {
     std::uint8_t bytes[768];
     reader.readBytes(bytes, sizeof bytes);
     for (std::int32_t i = 0; i < 256; ++i) {
-        entries[i] = (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
+        entries[i] =
+            (std::uint32_t{bytes[3 * i]} << 16) | (std::uint32_t{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
     }
 }
 
@@ -95,7 +96,8 @@ void fillRingProfile(RippleWipe& wipe) {
         const std::int32_t first = wipe.ringStart + m * ringLength;
         for (std::int32_t j = first; j < first + ringLength; ++j) {
             const double wave = std::cos(static_cast<double>(kShortTwoPi) * (j - first) / wipe.ringWidthF);
-            wipe.ringProfile[wipe.profileLength - j] = static_cast<float>((1.0 - depth) + depth * (wave * wave));
+            wipe.ringProfile[wipe.profileLength - j] =
+                static_cast<float>((1.0 - depth) + depth * (wave * wave));
             depth += kRingDepthSlopes[m] * b;
         }
     }
@@ -107,7 +109,8 @@ float resolutionScale(std::int32_t width) {
     return static_cast<float>(width * kWidthToScale);
 }
 
-void setupRippleWipe(RippleWipe& wipe, BlendTable& blend, Arena& arena, std::int32_t width, std::int32_t height) {
+void setupRippleWipe(RippleWipe& wipe, BlendTable& blend, Arena& arena, std::int32_t width,
+                     std::int32_t height) {
     const float s = resolutionScale(width);
     wipe.width = width;
     wipe.height = height;
@@ -138,7 +141,8 @@ void setupRippleWipe(RippleWipe& wipe, BlendTable& blend, Arena& arena, std::int
             const std::int32_t radiusIndex = truncToInt(static_cast<double>(radiusFactor) * r);
             const std::int32_t angleIndex =
                 truncToInt(static_cast<double>(angle) * wipe.angleStepsF * kInverseTwoPi);
-            *word++ = (static_cast<std::uint32_t>(radiusIndex) << 16) | static_cast<std::uint32_t>(angleIndex);
+            *word++ =
+                (static_cast<std::uint32_t>(radiusIndex) << 16) | static_cast<std::uint32_t>(angleIndex);
         }
     }
     for (std::int32_t k = 0; k < wipe.angleSteps; ++k) {
@@ -187,7 +191,8 @@ void setupWaveDissolve(WaveDissolve& wave, BlendTable& blend, Arena& arena, std:
     fillBlendOverTable(blend);
 }
 
-void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberReader& reader, RoundingMode rounding) {
+void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberReader& reader,
+                        RoundingMode rounding) {
     const std::int32_t count = reader.readCount(sizeof(Particle), "particle");
     burst.count = count;
     burst.particles = arenaArray<Particle>(reader.arena(), static_cast<std::uint32_t>(count));
@@ -198,7 +203,8 @@ void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberRead
     burst.sineSteps = kParticleSineSteps;
     burst.sineTable = arenaArray<float>(reader.arena(), kParticleSineSteps);
     for (std::int32_t j = 0; j < kParticleSineSteps; ++j) {
-        burst.sineTable[j] = static_cast<float>(std::sin(j * static_cast<double>(kShortTwoPi) / kParticleSineSteps));
+        burst.sineTable[j] =
+            static_cast<float>(std::sin(j * static_cast<double>(kShortTwoPi) / kParticleSineSteps));
     }
     ShowRandom random;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -206,8 +212,9 @@ void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberRead
         const std::int32_t r1 = random.next();
         const std::int32_t r2 = random.next();
         const std::int32_t r3 = random.next();
-        particle.current = tracks::Vec3(static_cast<float>(r3) * kSpawnSpread, static_cast<float>(r2) * kSpawnSpread,
-                                   static_cast<float>(r1) * kSpawnSpread);
+        particle.current =
+            tracks::Vec3(static_cast<float>(r3) * kSpawnSpread, static_cast<float>(r2) * kSpawnSpread,
+                         static_cast<float>(r1) * kSpawnSpread);
         particle.spawn = particle.current;
         particle.life = random.next() / kLifeDivisor;
     }
@@ -227,8 +234,9 @@ void setupFlameTexture(FlameTexture& flame, std::uint32_t* palette, MemberReader
     double ripple = kFirstRipple;
     for (std::int32_t i = 0; i < kFlameSide; ++i) {
         for (std::int32_t j = 0; j < kFlameSide; ++j) {
-            const double heat = base + kRippleHeat * (1.0 + std::sin(static_cast<double>(kShortTwoPi) * ripple *
-                                                                     ripple * (j - 64) / kFlameSide));
+            const double heat =
+                base + kRippleHeat * (1.0 + std::sin(static_cast<double>(kShortTwoPi) * ripple * ripple *
+                                                     (j - 64) / kFlameSide));
             flame.heatField[i * kFlameSide + j] =
                 static_cast<std::uint8_t>(truncToInt(clampTo(heat, 0.0, static_cast<double>(kMaxHeat))));
         }
@@ -241,8 +249,8 @@ void setupFlameTexture(FlameTexture& flame, std::uint32_t* palette, MemberReader
 
 void updateRowShift(FlameTexture& flame, float phase) {
     for (std::int32_t i = 0; i < flame.height; ++i) {
-        const double wave =
-            std::sin(static_cast<double>(kShortTwoPi) * (4.0 * i / kFlameSide + 2.0 * static_cast<double>(phase)));
+        const double wave = std::sin(static_cast<double>(kShortTwoPi) *
+                                     (4.0 * i / kFlameSide + 2.0 * static_cast<double>(phase)));
         const double shift = std::min(static_cast<double>(kMaxRowShift), 16.0 * (1.0 + wave));
         flame.rowShift[i] = static_cast<std::uint8_t>(truncToInt(shift));
     }

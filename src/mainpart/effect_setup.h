@@ -22,13 +22,16 @@ inline constexpr std::int32_t kMaxRowShift = 32;
 float resolutionScale(std::int32_t width);
 
 // The polar map, the sine and cosine tables and the ring profile for a W x H frame.
-void setupRippleWipe(RippleWipe& wipe, BlendTable& blend, Arena& arena, std::int32_t width, std::int32_t height);
+void setupRippleWipe(RippleWipe& wipe, BlendTable& blend, Arena& arena, std::int32_t width,
+                     std::int32_t height);
 // The lens map: the source pixel of every output pixel, magnifying the centre.
 void setupLensWarp(LensWarp& lens, Arena& arena, std::int32_t width, std::int32_t height);
-void setupWaveDissolve(WaveDissolve& wave, BlendTable& blend, Arena& arena, std::int32_t width, std::int32_t height);
+void setupWaveDissolve(WaveDissolve& wave, BlendTable& blend, Arena& arena, std::int32_t width,
+                       std::int32_t height);
 // Reads the particle count, targets and palette; starts every particle near the emitter from the
 // show's fixed random sequence and runs the loader's one step.
-void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberReader& reader, RoundingMode rounding);
+void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberReader& reader,
+                        RoundingMode rounding);
 // The heat field and the row shifts for phase 0; reads the flame palette.
 void setupFlameTexture(FlameTexture& flame, std::uint32_t* palette, MemberReader& reader);
 

@@ -35,11 +35,13 @@ const std::uint8_t* readPictureIntoScratch(MemberReader& reader, std::int32_t& w
 }  // namespace
 
 std::uint64_t scaleSourceBytes(std::int32_t sourceWidth, std::int32_t sourceHeight) {
-    return std::uint64_t(sourceWidth) * static_cast<std::uint64_t>(sourceHeight) + static_cast<std::uint64_t>(sourceWidth) + 1;
+    return std::uint64_t(sourceWidth) * static_cast<std::uint64_t>(sourceHeight) +
+           static_cast<std::uint64_t>(sourceWidth) + 1;
 }
 
 void scaleNearest8(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
-                   std::uint8_t* target, std::int32_t targetWidth, std::int32_t targetHeight, RoundingMode rounding) {
+                   std::uint8_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
+                   RoundingMode rounding) {
     const auto stepX = static_cast<std::uint32_t>(
         convertToInt(static_cast<double>(sourceWidth) / targetWidth * kOne16_16, rounding));
     const auto stepY = static_cast<std::uint32_t>(
@@ -48,7 +50,8 @@ void scaleNearest8(const std::uint8_t* source, std::int32_t sourceWidth, std::in
     // wrap-around for a huge one.
     std::uint64_t rowPosition = 0;
     for (std::int32_t y = 0; y < targetHeight; ++y) {
-        const std::uint8_t* sourceRow = source + (rowPosition >> 16) * static_cast<std::uint64_t>(sourceWidth);
+        const std::uint8_t* sourceRow =
+            source + (rowPosition >> 16) * static_cast<std::uint64_t>(sourceWidth);
         std::uint64_t columnPosition = 0;
         for (std::int32_t x = 0; x < targetWidth; ++x) {
             *target++ = sourceRow[columnPosition >> 16];

@@ -25,7 +25,8 @@ MainPartState* loadMainPart(ShowContext& context);
 // row (read as the next row's first) or, on the last row, just past the picture: the source must hold
 // sourceWidth x sourceHeight + sourceWidth + 1 readable bytes.
 void scaleNearest8(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
-                   std::uint8_t* target, std::int32_t targetWidth, std::int32_t targetHeight, RoundingMode rounding);
+                   std::uint8_t* target, std::int32_t targetWidth, std::int32_t targetHeight,
+                   RoundingMode rounding);
 // Bytes scaleNearest8 may read from a picture of the given size.
 std::uint64_t scaleSourceBytes(std::int32_t sourceWidth, std::int32_t sourceHeight);
 

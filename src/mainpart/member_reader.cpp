@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "shell/fatal.h"
 #include "tracks/track_bytes.h"
 #include "tracks/track_readers.h"
-#include "shell/fatal.h"
 
 namespace veldrin::mainpart {
 namespace {
@@ -61,8 +61,8 @@ void MemberReader::checkKeyTimes(const TrackRef& track, const char* what) const 
     const std::uint8_t* times = track.data + kTrackTimesOffset;
     for (std::uint32_t i = 0; i < segments; ++i) {
         if (loadU32(times + (i + 1) * 4) <= loadU32(times + i * 4)) {
-            corrupt("%s track key %u at %u ms does not follow %u ms", what, i + 1, loadU32(times + (i + 1) * 4),
-                    loadU32(times + i * 4));
+            corrupt("%s track key %u at %u ms does not follow %u ms", what, i + 1,
+                    loadU32(times + (i + 1) * 4), loadU32(times + i * 4));
         }
     }
     if (loadI32(track.data + kTrackLoopOffset) != 0) {
@@ -114,7 +114,8 @@ DeltaTrack* MemberReader::readDeltaTrack(std::uint32_t components, const char* w
 
 ToggleList MemberReader::readToggles(const char* what) {
     const std::int32_t count = readCount(4, what);
-    auto* times = arenaArray<std::uint32_t>(arena_, static_cast<std::uint32_t>(count), ArenaFill::kUninitialised);
+    auto* times =
+        arenaArray<std::uint32_t>(arena_, static_cast<std::uint32_t>(count), ArenaFill::kUninitialised);
     readBytes(times, static_cast<std::uint32_t>(count) * 4);
     return ToggleList{static_cast<std::uint32_t>(count), times, 0};
 }

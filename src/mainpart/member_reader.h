@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "tracks/vector_math.h"
-#include "tracks/keyframe_tracks.h"
-#include "tracks/track_records.h"
 #include "shell/arena.h"
 #include "shell/data_stream.h"
 #include "shell/stream_readers.h"
+#include "tracks/keyframe_tracks.h"
+#include "tracks/track_records.h"
+#include "tracks/vector_math.h"
 
 namespace veldrin::mainpart {
 

@@ -142,15 +142,18 @@ void ModelReader::readMaterials() {
             continue;
         }
         if (pageIndex < 0 || pageIndex >= model_.texturePageCount) {
-            reader_.corrupt("material %d texture page %d outside 0..%d", m, pageIndex, model_.texturePageCount - 1);
+            reader_.corrupt("material %d texture page %d outside 0..%d", m, pageIndex,
+                            model_.texturePageCount - 1);
         }
-        material.texture = model_.textureBlock + std::size_t{static_cast<std::uint32_t>(pageIndex)} * kTexturePageTexels;
+        material.texture =
+            model_.textureBlock + std::size_t{static_cast<std::uint32_t>(pageIndex)} * kTexturePageTexels;
         if (bumpIndex == kNoBumpPage) {
             material.bumpMap = nullptr;
         } else if (bumpIndex < 0 || bumpIndex >= model_.bumpPageCount) {
             reader_.corrupt("material %d bump page %d outside 0..%d", m, bumpIndex, model_.bumpPageCount - 1);
         } else {
-            material.bumpMap = model_.bumpBlock + std::size_t{static_cast<std::uint32_t>(bumpIndex)} * kBumpPageEntries;
+            material.bumpMap =
+                model_.bumpBlock + std::size_t{static_cast<std::uint32_t>(bumpIndex)} * kBumpPageEntries;
         }
     }
 }
@@ -246,7 +249,8 @@ ModelNode* ModelReader::readNodes(ModelNode* parent, std::int32_t count, int dep
 }
 
 void ModelReader::readMesh(MeshNode& mesh) {
-    mesh.flags = static_cast<std::int32_t>(static_cast<std::uint32_t>(reader_.readI32()) + kMeshStoredFlagsBias);
+    mesh.flags =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(reader_.readI32()) + kMeshStoredFlagsBias);
     if ((mesh.flags & kMeshVertexTrack) != 0 && (mesh.flags & kMeshDeltaTracked) == 0) {
         reader_.corrupt("mesh flags 0x%x: vertices from a track without delta tracks", mesh.flags);
     }
@@ -269,7 +273,8 @@ void ModelReader::readMesh(MeshNode& mesh) {
         mesh.shadeTrack = reader_.readDeltaTrack(3 * vertices, "mesh shading");
     }
 
-    const std::int32_t capacity = reader_.readCount(sizeof(FillTriangle) + 3 * sizeof(FillCorner), "mesh triangle");
+    const std::int32_t capacity =
+        reader_.readCount(sizeof(FillTriangle) + 3 * sizeof(FillCorner), "mesh triangle");
     const auto triangles = static_cast<std::uint32_t>(capacity);
     mesh.polygons = arenaArray<FillTriangle>(arena(), triangles);
     mesh.polygonList = arenaArray<FillTriangle*>(arena(), triangles, ArenaFill::kUninitialised);
@@ -307,7 +312,8 @@ void ModelReader::readTriangleGroups(MeshNode& mesh, std::int32_t capacity) {
         if (groupSize < 0 || groupSize > capacity - read) {
             reader_.corrupt("mesh triangle group of %d after %d of %d triangles", groupSize, read, capacity);
         }
-        const ModelMaterial& material = model_.materials[reader_.readIndex(model_.materialCount, "mesh material")];
+        const ModelMaterial& material =
+            model_.materials[reader_.readIndex(model_.materialCount, "mesh material")];
         const std::int32_t type = reader_.readIndex(kFillerTypeCount, "filler type");
         if (type == static_cast<std::int32_t>(FillerType::BumpLit) && material.bumpMap == nullptr) {
             reader_.corrupt("bump-lit triangle group whose material has no bump page");
@@ -354,7 +360,8 @@ void ModelReader::readEmitter(EmitterNode& emitter) {
     emitter.disabled = reader_.readI32();
     emitter.origin = reader_.readVector();
     emitter.visibility = reader_.readToggles("emitter visibility time");
-    emitter.burstStart = emitter.visibility.count >= 2 ? static_cast<std::int32_t>(emitter.visibility.times[1]) : 0;
+    emitter.burstStart =
+        emitter.visibility.count >= 2 ? static_cast<std::int32_t>(emitter.visibility.times[1]) : 0;
 }
 
 }  // namespace

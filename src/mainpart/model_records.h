@@ -66,12 +66,12 @@ struct MeshNode : ModelNode {
     FillVertex** vertexList;
     std::int32_t vertexCount;
     FillCorner* corners;
-    std::int32_t cornerCount;  // 3 x the triangle capacity
-    TrackRef* positionTrack;   // smooth track of 3; without kMeshDeltaTracked
-    TrackRef* rotationTrack;   // without kMeshDeltaTracked
+    std::int32_t cornerCount;        // 3 x the triangle capacity
+    TrackRef* positionTrack;         // smooth track of 3; without kMeshDeltaTracked
+    TrackRef* rotationTrack;         // without kMeshDeltaTracked
     DeltaTrack* positionDeltaTrack;  // with kMeshDeltaTracked
-    DeltaTrack* vertexTrack;   // 3 per vertex; with kMeshDeltaTracked and kMeshVertexTrack
-    DeltaTrack* shadeTrack;    // 3 per vertex; with kMeshShadeTrack
+    DeltaTrack* vertexTrack;         // 3 per vertex; with kMeshDeltaTracked and kMeshVertexTrack
+    DeltaTrack* shadeTrack;          // 3 per vertex; with kMeshShadeTrack
     ToggleList visibility;
 };
 

@@ -18,9 +18,9 @@ struct AttractionBand {
     float increment;
 };
 constexpr AttractionBand kAttractionBands[] = {
-    {110, 0.0f},       {115, 0.0024f}, {120, 0.0048f}, {125, 0.0096f}, {130, 0.0192f},
-    {135, 0.0384f},    {140, 0.0768f}, {145, 0.1536f}, {150, 0.0768f}, {155, 0.0384f},
-    {160, 0.0192f},    {165, 0.0096f}, {170, 0.0048f},
+    {110, 0.0f},    {115, 0.0024f}, {120, 0.0048f}, {125, 0.0096f}, {130, 0.0192f},
+    {135, 0.0384f}, {140, 0.0768f}, {145, 0.1536f}, {150, 0.0768f}, {155, 0.0384f},
+    {160, 0.0192f}, {165, 0.0096f}, {170, 0.0048f},
 };
 constexpr float kLateIncrement = 0.0024f;
 
@@ -39,11 +39,9 @@ void burstStep(ParticleBurst& burst, std::int32_t k, RoundingMode rounding) {
     if (k <= kLastMovingStep && burst.count > 0) {
         const float swirl = burst.swirl;
         const ParticleStepParameters parameters = {
-            0.03f, 0.02f, 0.02f, 0.02f,
-            9.0f * swirl, 7.0f * swirl, 7.0f * swirl, 11.0f * swirl,
-            0.1f * swirl, 0.125f * swirl, 0.167f * swirl, 0.142f * swirl,
-            -0.8f, -0.8f,
-            burst.attraction,
+            0.03f,          0.02f,          0.02f,         0.02f,        9.0f * swirl,
+            7.0f * swirl,   7.0f * swirl,   11.0f * swirl, 0.1f * swirl, 0.125f * swirl,
+            0.167f * swirl, 0.142f * swirl, -0.8f,         -0.8f,        burst.attraction,
         };
         stepParticles(burst.particles, burst.count, burst.sineTable, k, parameters, rounding);
     }

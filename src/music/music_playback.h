@@ -11,7 +11,7 @@ namespace veldrin {
 inline constexpr int kMusicInitFlags = 0;
 
 class MusicPlayback {
-public:
+  public:
     explicit MusicPlayback(platform::MusicDevice& device);
 
     // Starts the sound output and reads the music image from the start of the data file.
@@ -24,7 +24,7 @@ public:
     const std::uint8_t* image() const { return image_.get(); }
     bool silent() const { return silent_; }
 
-private:
+  private:
     void startOutput();
 
     platform::MusicDevice& device_;

@@ -15,7 +15,7 @@ constexpr std::uint8_t kPacketCountMask = 0x7F;
 
 // Reads pixel values from the image data, never past its end.
 class PixelReader {
-public:
+  public:
     PixelReader(std::span<const std::uint8_t> image, std::size_t offset, int pixelDepth)
         : image_(image), position_(offset), pixelDepth_(pixelDepth) {}
 
@@ -51,7 +51,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> image_;
     std::size_t position_;
     int pixelDepth_;
@@ -60,7 +60,7 @@ private:
 // Writes decoded pixels in the caller's order: the destination's last row first, each row
 // from its first column.
 class PixelWriter {
-public:
+  public:
     PixelWriter(std::uint8_t* destination, int width, int rows, int stride)
         : destination_(destination),
           width_(width),
@@ -84,7 +84,7 @@ public:
         ++written_;
     }
 
-private:
+  private:
     std::uint8_t* destination_;
     std::size_t width_;
     std::size_t stride_;

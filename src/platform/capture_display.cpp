@@ -10,7 +10,9 @@ namespace veldrin::platform {
 
 CaptureDisplay::CaptureDisplay(CaptureConfig config) : config_(std::move(config)) {}
 
-CaptureDisplay::~CaptureDisplay() { finish(); }
+CaptureDisplay::~CaptureDisplay() {
+    finish();
+}
 
 std::size_t CaptureDisplay::audioFramesForFrame(long k, std::uint32_t framesPerSecond) {
     const auto upTo = [framesPerSecond](long frames) {
@@ -39,10 +41,29 @@ bool CaptureDisplay::open(const DisplayConfig& config, std::string& error) {
         videoPartPath_ = config_.videoFile + ".video-part.mkv";
         wavPath_ = config_.videoFile + ".audio-part.wav";
         const std::vector<std::string> command = {
-            ffmpeg_, "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format", "bgr0", "-video_size",
-            std::to_string(config.width) + "x" + std::to_string(config.height), "-framerate",
-            std::to_string(config_.framesPerSecond), "-i", "pipe:0", "-c:v", "libx264", "-preset", "veryfast",
-            "-crf", "16", "-pix_fmt", "yuv420p", videoPartPath_};
+            ffmpeg_,
+            "-loglevel",
+            "error",
+            "-y",
+            "-f",
+            "rawvideo",
+            "-pixel_format",
+            "bgr0",
+            "-video_size",
+            std::to_string(config.width) + "x" + std::to_string(config.height),
+            "-framerate",
+            std::to_string(config_.framesPerSecond),
+            "-i",
+            "pipe:0",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "veryfast",
+            "-crf",
+            "16",
+            "-pix_fmt",
+            "yuv420p",
+            videoPartPath_};
         if (!encoder_.start(command)) {
             error = "cannot start ffmpeg";
             return false;
@@ -102,8 +123,8 @@ bool CaptureDisplay::finish() {
     if (!config_.videoFile.empty()) {
         if (!encoder_.finish()) {
             fail("ffmpeg could not encode the frames");
-        } else if (!runProgram({ffmpeg_, "-loglevel", "error", "-y", "-i", videoPartPath_, "-i", wavPath_, "-c:v",
-                                "copy", "-c:a", "aac", "-b:a", "192k", config_.videoFile})) {
+        } else if (!runProgram({ffmpeg_, "-loglevel", "error", "-y", "-i", videoPartPath_, "-i", wavPath_,
+                                "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", config_.videoFile})) {
             fail("ffmpeg could not write " + config_.videoFile);
         }
         std::error_code ignored;

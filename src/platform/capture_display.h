@@ -21,7 +21,7 @@ struct CaptureConfig {
 };
 
 class CaptureDisplay final : public Display {
-public:
+  public:
     explicit CaptureDisplay(CaptureConfig config);
     ~CaptureDisplay() override;
 
@@ -45,7 +45,7 @@ public:
     // the fractions carried so that n frames hold exactly floor(n * rate / fps) samples.
     static std::size_t audioFramesForFrame(long k, std::uint32_t framesPerSecond);
 
-private:
+  private:
     void fail(const std::string& message);
 
     CaptureConfig config_;

@@ -23,7 +23,7 @@ struct DialogEvent {
 };
 
 class DialogWindow {
-public:
+  public:
     virtual ~DialogWindow() = default;
 
     // Opens a window of exactly width x height pixels, centred on the desktop and above other

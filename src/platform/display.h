@@ -24,7 +24,7 @@ struct FrameLock {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     // Creates the output; on failure returns false and says why in error.

@@ -8,7 +8,7 @@
 namespace veldrin::platform {
 
 class HeadlessDisplay : public Display {
-public:
+  public:
     bool open(const DisplayConfig& config, std::string& error) override;
     ScreenFormat screenFormat() const override { return pixelFormatInfo(config_.pixelFormat).screen; }
     void pumpEvents() override {}
@@ -26,7 +26,7 @@ public:
     // Lets tests stand in for a user pressing Escape.
     void requestQuit() { quitRequested_ = true; }
 
-private:
+  private:
     DisplayConfig config_;
     std::vector<std::uint8_t> screen_;
     int pitch_ = 0;

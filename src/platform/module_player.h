@@ -13,7 +13,7 @@ namespace veldrin::platform {
 // so the same song renders the same samples every time. Safe to render from the audio thread
 // while the show's thread loads, starts and stops songs.
 class ModulePlayer {
-public:
+  public:
     ModulePlayer();
     ~ModulePlayer();
 
@@ -27,7 +27,7 @@ public:
     // The number of pattern-order positions of a loaded song (for tools and tests).
     int orderCount(SongHandle song);
 
-private:
+  private:
     struct Song;
     std::mutex mutex_;
     std::map<SongHandle, std::unique_ptr<Song>> songs_;
@@ -38,10 +38,12 @@ private:
 // A music device with no sound card: the capture pulls its music frame by frame, in step
 // with the virtual clock.
 class FrameLockedMusicDevice final : public MusicDevice, public AudioSource {
-public:
+  public:
     bool init(int, int, int) override { return true; }
     void close() override {}
-    SongHandle loadSong(const std::uint8_t* data, std::size_t length) override { return player_.load(data, length); }
+    SongHandle loadSong(const std::uint8_t* data, std::size_t length) override {
+        return player_.load(data, length);
+    }
     void playSong(SongHandle song) override { player_.play(song); }
     void setOrder(SongHandle song, int order) override { player_.setOrder(song, order); }
     bool stopSong(SongHandle song) override { return player_.stop(song); }
@@ -51,7 +53,7 @@ public:
     }
     ModulePlayer& player() { return player_; }
 
-private:
+  private:
     ModulePlayer player_;
 };
 

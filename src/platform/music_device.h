@@ -14,7 +14,7 @@ inline constexpr int kMixRate = 44'100;
 inline constexpr int kSoftwareChannels = 32;
 
 class MusicDevice {
-public:
+  public:
     virtual ~MusicDevice() = default;
 
     // Starts the sound output; false when it cannot be started.
@@ -35,7 +35,7 @@ public:
 
 // Where rendered music goes when it is pulled frame by frame instead of by a sound card.
 class AudioSource {
-public:
+  public:
     virtual ~AudioSource() = default;
     // Renders frames stereo frames of 16-bit samples (left, right) at kMixRate; silence when
     // nothing plays.

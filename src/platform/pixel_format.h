@@ -47,6 +47,8 @@ inline const PixelFormatInfo& pixelFormatInfo(PixelFormat format) {
     return kPixelFormats[static_cast<int>(format)];
 }
 
-inline int bytesPerPixel(PixelFormat format) { return pixelFormatInfo(format).screen.bitCount / 8; }
+inline int bytesPerPixel(PixelFormat format) {
+    return pixelFormatInfo(format).screen.bitCount / 8;
+}
 
 }  // namespace veldrin::platform

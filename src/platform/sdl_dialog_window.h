@@ -11,7 +11,7 @@
 namespace veldrin::platform {
 
 class SdlDialogWindow final : public DialogWindow {
-public:
+  public:
     SdlDialogWindow();
     ~SdlDialogWindow() override;
 
@@ -20,7 +20,7 @@ public:
     DialogEvent waitEvent() override;
     void close() override;
 
-private:
+  private:
     bool startVideo(std::string& error);
 
     struct State;

@@ -77,8 +77,8 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     s.videoStarted = true;
 
     Uint32 windowFlags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                config.height, windowFlags);
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                config.width, config.height, windowFlags);
     if (s.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -97,7 +97,8 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     SDL_RenderSetLogicalSize(s.renderer, config.width, config.height);
 
     const Uint32 sdlFormat = sdlFormatOf(config.pixelFormat);
-    s.texture = SDL_CreateTexture(s.renderer, sdlFormat, SDL_TEXTUREACCESS_STREAMING, config.width, config.height);
+    s.texture =
+        SDL_CreateTexture(s.renderer, sdlFormat, SDL_TEXTUREACCESS_STREAMING, config.width, config.height);
     if (s.texture == nullptr) {
         error = std::string("cannot create a ") + std::string(pixelFormatInfo(config.pixelFormat).name) +
                 " screen surface: " + SDL_GetError();
@@ -109,7 +110,9 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     return true;
 }
 
-ScreenFormat SdlDisplay::screenFormat() const { return state_->format; }
+ScreenFormat SdlDisplay::screenFormat() const {
+    return state_->format;
+}
 
 void SdlDisplay::pumpEvents() {
     State& s = *state_;
@@ -144,9 +147,13 @@ void SdlDisplay::pumpEvents() {
     }
 }
 
-bool SdlDisplay::quitRequested() const { return state_->quit; }
+bool SdlDisplay::quitRequested() const {
+    return state_->quit;
+}
 
-bool SdlDisplay::skippingFrames() const { return state_->fullscreen && !state_->focused; }
+bool SdlDisplay::skippingFrames() const {
+    return state_->fullscreen && !state_->focused;
+}
 
 bool SdlDisplay::lockFrame(FrameLock& lock) {
     void* pixels = nullptr;

@@ -8,7 +8,7 @@
 namespace veldrin::platform {
 
 class SdlDisplay final : public Display {
-public:
+  public:
     SdlDisplay();
     ~SdlDisplay() override;
 
@@ -21,7 +21,7 @@ public:
     void presentLocked() override;
     void showMessageBox(const std::string& caption, const std::string& text) override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

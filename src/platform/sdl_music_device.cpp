@@ -10,7 +10,9 @@ constexpr Uint16 kBufferFrames = 2048;  // about 46 ms: smooth under load, still
 
 }  // namespace
 
-SdlMusicDevice::~SdlMusicDevice() { close(); }
+SdlMusicDevice::~SdlMusicDevice() {
+    close();
+}
 
 void SdlMusicDevice::fillAudio(void* self, std::uint8_t* stream, int bytes) {
     auto* device = static_cast<SdlMusicDevice*>(self);

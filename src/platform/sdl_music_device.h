@@ -8,12 +8,14 @@
 namespace veldrin::platform {
 
 class SdlMusicDevice final : public MusicDevice {
-public:
+  public:
     ~SdlMusicDevice() override;
 
     bool init(int mixRate, int channels, int flags) override;
     void close() override;
-    SongHandle loadSong(const std::uint8_t* data, std::size_t length) override { return player_.load(data, length); }
+    SongHandle loadSong(const std::uint8_t* data, std::size_t length) override {
+        return player_.load(data, length);
+    }
     void playSong(SongHandle song) override { player_.play(song); }
     void setOrder(SongHandle song, int order) override { player_.setOrder(song, order); }
     bool stopSong(SongHandle song) override { return player_.stop(song); }
@@ -21,7 +23,7 @@ public:
 
     std::string failureReason() const override { return lastError_; }
 
-private:
+  private:
     static void fillAudio(void* self, std::uint8_t* stream, int bytes);
 
     ModulePlayer player_;

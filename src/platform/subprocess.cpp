@@ -1,11 +1,12 @@
 // Helper programs on POSIX: fork, exec and a pipe.
 #include "platform/subprocess.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace veldrin::platform {
 namespace {
@@ -34,10 +35,12 @@ std::string findProgram(const std::string& name) {
     std::size_t start = 0;
     while (start <= folders.size()) {
         const auto end = folders.find(':', start);
-        const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string folder =
+            folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
         struct stat info {};
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
         if (end == std::string::npos) {
@@ -48,7 +51,9 @@ std::string findProgram(const std::string& name) {
     return {};
 }
 
-PipedProcess::~PipedProcess() { finish(); }
+PipedProcess::~PipedProcess() {
+    finish();
+}
 
 bool PipedProcess::start(const std::vector<std::string>& argv) {
     int fds[2];

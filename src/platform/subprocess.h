@@ -11,7 +11,7 @@ namespace veldrin::platform {
 std::string findProgram(const std::string& name);
 
 class PipedProcess {
-public:
+  public:
     PipedProcess() = default;
     PipedProcess(const PipedProcess&) = delete;
     PipedProcess& operator=(const PipedProcess&) = delete;
@@ -24,7 +24,7 @@ public:
     // Closes the pipe and waits; true when the program exited with status 0.
     bool finish();
 
-private:
+  private:
     int pipe_ = -1;
     int pid_ = -1;
 };

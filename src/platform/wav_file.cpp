@@ -21,7 +21,9 @@ void putWord16(std::uint8_t* at, std::uint16_t value) {
 
 }  // namespace
 
-WavWriter::~WavWriter() { close(); }
+WavWriter::~WavWriter() {
+    close();
+}
 
 bool WavWriter::open(const std::string& path, int sampleRate) {
     close();
@@ -50,7 +52,8 @@ bool WavWriter::close() {
         return !failed_;
     }
     const auto dataBytes = static_cast<std::uint32_t>(frames_ * kChannels * kBytesPerSample);
-    std::uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    std::uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                         'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     putWord32(header + 4, 36 + dataBytes);
     putWord32(header + 16, 16);  // format chunk size
     putWord16(header + 20, 1);   // integer PCM

@@ -8,7 +8,7 @@
 namespace veldrin::platform {
 
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -20,7 +20,7 @@ public:
     bool close();
     std::uint64_t framesWritten() const { return frames_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     int sampleRate_ = 0;
     std::uint64_t frames_ = 0;

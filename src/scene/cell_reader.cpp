@@ -1,6 +1,6 @@
 // Reading the cells: corner pool, six faces per cell split into portal planes and wall polygons.
-#include "shell/arena.h"
 #include "scene/scene_reader.h"
+#include "shell/arena.h"
 
 namespace veldrin {
 

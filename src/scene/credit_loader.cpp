@@ -1,10 +1,10 @@
 // loadCredits: the picture, tints, text images and screens of "credits.bin", every size checked.
 
 #include "archive/corrupt_data.h"
-#include "shell/arena.h"
 #include "scene/colour_tables.h"
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
+#include "shell/arena.h"
 
 namespace veldrin {
 namespace {
@@ -110,8 +110,8 @@ CreditState* loadCredits(ShowContext& context) {
         sprite.height = stream.readI32();
         if (sprite.width < 0 || sprite.height < 0 ||
             std::int64_t{sprite.width} * sprite.height > scratchBytes) {
-            corruptMember(kCreditsMember, "image %d of %d x %d larger than %u bytes", i, sprite.width, sprite.height,
-                          scratchBytes);
+            corruptMember(kCreditsMember, "image %d of %d x %d larger than %u bytes", i, sprite.width,
+                          sprite.height, scratchBytes);
         }
         const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);
         std::uint8_t* pixels = arenaArray<std::uint8_t>(arena, bytes, ArenaFill::kUninitialised);

@@ -57,16 +57,19 @@ void drawFlare(SceneState& scene) {
     const std::int32_t y = ceilToInt(cy + offY);
     const std::int32_t stepX = scene.lighting.flareStepX;
     const std::int32_t stepY = scene.lighting.flareStepY;
-    const std::int32_t samples[5][2] = {{x, y}, {x + stepX, y}, {x, y + stepY}, {x - stepX, y}, {x, y - stepY}};
+    const std::int32_t samples[5][2] = {
+        {x, y}, {x + stepX, y}, {x, y + stepY}, {x - stepX, y}, {x, y - stepY}};
     const std::uint32_t marker = scene.lighting.flareMarker & 0xFF;
     std::int32_t visible = 0;
     for (const auto& sample : samples) {
         const auto column = static_cast<std::uint32_t>(sample[0]);
         const auto row = static_cast<std::uint32_t>(sample[1]);
-        if (column >= static_cast<std::uint32_t>(frame.width) || row >= static_cast<std::uint32_t>(frame.height)) {
+        if (column >= static_cast<std::uint32_t>(frame.width) ||
+            row >= static_cast<std::uint32_t>(frame.height)) {
             continue;
         }
-        if (pixelId(frame.pixels[std::size_t{row} * static_cast<std::uint32_t>(frame.width) + column]) < marker) {
+        if (pixelId(frame.pixels[std::size_t{row} * static_cast<std::uint32_t>(frame.width) + column]) <
+            marker) {
             visible += 1;
         }
     }
@@ -93,7 +96,7 @@ void drawFlare(SceneState& scene) {
         const float sy = centreY + shape.factor * offY;
         const float halfWidth = cx * shape.halfWidth;
         const float halfHeight = cy * shape.halfHeight;
-        sprites[s + 1] = FlareSprite{sx - halfWidth, sy - halfHeight, shape.u, 0.0f, sx + halfWidth,
+        sprites[s + 1] = FlareSprite{sx - halfWidth,  sy - halfHeight,       shape.u,    0.0f, sx + halfWidth,
                                      sy + halfHeight, shape.u + kSpriteSpan, kSpriteSpan};
     }
     for (FlareSprite& sprite : sprites) {
@@ -139,11 +142,15 @@ void fillFlareSprite(SceneFrame& frame, const SceneLighting& lighting, const Fla
     if (columns <= 0 || rows <= 0 || x1 <= x0 || y1 <= y0) {
         return;
     }
-    const auto du = static_cast<std::uint32_t>(ceilToInt((sprite.uRight - sprite.uLeft) * reciprocalOf(frame, columns)));
-    const auto dv = static_cast<std::uint32_t>(ceilToInt((sprite.vBottom - sprite.vTop) * reciprocalOf(frame, rows)));
-    const std::uint8_t* scale = lighting.flareScale + std::clamp(amount, 0, kMaxFlareAmount) * kFlareScaleColumns;
+    const auto du =
+        static_cast<std::uint32_t>(ceilToInt((sprite.uRight - sprite.uLeft) * reciprocalOf(frame, columns)));
+    const auto dv =
+        static_cast<std::uint32_t>(ceilToInt((sprite.vBottom - sprite.vTop) * reciprocalOf(frame, rows)));
+    const std::uint8_t* scale =
+        lighting.flareScale + std::clamp(amount, 0, kMaxFlareAmount) * kFlareScaleColumns;
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
-    auto v = static_cast<std::uint32_t>(ceilToInt(sprite.vTop)) + static_cast<std::uint32_t>(y0 - ceilToInt(sprite.top)) * dv;
+    auto v = static_cast<std::uint32_t>(ceilToInt(sprite.vTop)) +
+             static_cast<std::uint32_t>(y0 - ceilToInt(sprite.top)) * dv;
     const auto uStart = static_cast<std::uint32_t>(ceilToInt(sprite.uLeft)) +
                         static_cast<std::uint32_t>(x0 - ceilToInt(sprite.left)) * du;
     for (std::int32_t y = y0; y < y1; ++y) {

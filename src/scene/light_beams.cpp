@@ -108,7 +108,7 @@ class BeamRay {
     std::int32_t boundary_ = kMarkCount;
     // The object walk: the next pair of the depth list whose depth the ray's depth reaches, and the
     // direction of the walk through the list.
-    Homogeneous low_{};   // the end with the smaller main-axis coordinate
+    Homogeneous low_{};    // the end with the smaller main-axis coordinate
     Homogeneous delta_{};  // the other end minus low_
     std::int32_t nextPair_ = 0;
     std::int32_t pairStep_ = 0;
@@ -219,7 +219,8 @@ void BeamRay::draw() {
         nextTransition_ = transitionCount_ - 1;
     }
     const SceneFrame& frame = scene_.frame;
-    const float halfWidth = steep_ ? kBeamHalfWidth * frame.centreX : frame.centreY * kAspectScale * kBeamHalfWidth;
+    const float halfWidth =
+        steep_ ? kBeamHalfWidth * frame.centreX : frame.centreY * kAspectScale * kBeamHalfWidth;
     const float w0 = forwards_ ? -halfWidth : halfWidth;
     const float endHalf = w0 / ray_.end.z * ray_.width;
     // In the strip's own frame: y along the main axis, x across it.
@@ -258,8 +259,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
             return;
         }
         auto cross = static_cast<std::uint32_t>(ceilToInt(left.field[0]));
-        const auto step =
-            static_cast<std::uint32_t>(ceilToInt((right.field[0] - left.field[0]) * reciprocalOf(frame, count)));
+        const auto step = static_cast<std::uint32_t>(
+            ceilToInt((right.field[0] - left.field[0]) * reciprocalOf(frame, count)));
         const std::int32_t from = std::max(first, 0);
         const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
         cross += static_cast<std::uint32_t>(from - first) * step;
@@ -269,7 +270,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
             const auto column = std::min(static_cast<std::uint32_t>(static_cast<std::int32_t>(cross) >> 8),
                                          std::uint32_t{kBeamProfileColumns});
             const std::uint8_t mark = marks_[pixel[kPixelIdShift / 8]];
-            pixel[kPixelLightShift / 8] = static_cast<std::uint8_t>(pixel[kPixelLightShift / 8] + (glow[column] & mark));
+            pixel[kPixelLightShift / 8] =
+                static_cast<std::uint8_t>(pixel[kPixelLightShift / 8] + (glow[column] & mark));
             pixel += pixelStride;
             cross += step;
         }
@@ -321,8 +323,8 @@ void fillBeamDepth(float* depth, const ClipPolygon& polygon) {
     mapped.clear();
     for (int i = 0; i < polygon.count; ++i) {
         const ClipVertex& p = polygon.vertices[i];
-        mapped.push(ClipVertex{(p.x / p.z + 1.0f) * kBeamColumnScale, (p.y / p.z + kBeamRowOffset) * kBeamRowScale,
-                               p.z, {p.z}});
+        mapped.push(ClipVertex{
+            (p.x / p.z + 1.0f) * kBeamColumnScale, (p.y / p.z + kBeamRowOffset) * kBeamRowScale, p.z, {p.z}});
     }
     if (mapped.count < 3) {
         return;
@@ -388,8 +390,13 @@ void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp) {
             const Vec3 dir = light.forward + light.beamRight * (static_cast<float>(k) / 16.0f - 1.0f) +
                              light.beamUp * kBeamSpreadUp * static_cast<float>(m - 1);
             const Vec3 v = dir * zHit;
-            Ray ray{lamp, lamp + homogeneousOf(frame, viewAxes(view, v)), light.position, light.position + v,
-                    light.startCell, widthFactor * zHit, kSteadyProfileRow};
+            Ray ray{lamp,
+                    lamp + homogeneousOf(frame, viewAxes(view, v)),
+                    light.position,
+                    light.position + v,
+                    light.startCell,
+                    widthFactor * zHit,
+                    kSteadyProfileRow};
             const Homogeneous offset = homogeneousOf(frame, viewAxes(view, v));
             if (ray.start.z < 1.0f && ray.end.z < 1.0f) {
                 continue;

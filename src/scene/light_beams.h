@@ -32,7 +32,8 @@ struct PortalExit {
     Cell* neighbour;  // nullptr: the segment ends in this cell
     float t;
 };
-PortalExit findExitPortal(const Cell& cell, const Cell* previous, const tracks::Vec3& v, const tracks::Vec3& end);
+PortalExit findExitPortal(const Cell& cell, const Cell* previous, const tracks::Vec3& v,
+                          const tracks::Vec3& end);
 
 // The beam of the lamp whose pass just ran (the light camera and the depth buffer are its).
 void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp);

@@ -70,104 +70,117 @@ std::uint32_t lightBlockStep(std::int32_t start, std::int32_t end) {
 }  // namespace
 
 void fillOccluder(std::uint8_t* lightMap, const ClipPolygon& polygon) {
-    walkEdges<0>(polygon, kLightMapSize, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
-        const std::int32_t x0 = std::max(0, ceilFloatToInt(left.x));
-        const std::int32_t x1 = std::min(kLightMapSize, ceilFloatToInt(right.x));
-        if (x1 > x0) {
-            std::memset(lightMap + y * kLightMapSize + x0, 0, static_cast<std::size_t>(x1 - x0));
-        }
-    });
+    walkEdges<0>(polygon, kLightMapSize,
+                 [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+                     const std::int32_t x0 = std::max(0, ceilFloatToInt(left.x));
+                     const std::int32_t x1 = std::min(kLightMapSize, ceilFloatToInt(right.x));
+                     if (x1 > x0) {
+                         std::memset(lightMap + y * kLightMapSize + x0, 0, static_cast<std::size_t>(x1 - x0));
+                     }
+                 });
 }
 
-void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id, const ClipPolygon& polygon) {
+void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
+                     const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
-    walkEdges<2>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-        const std::int32_t xl = ceilFloatToInt(left.x);
-        const std::int32_t count = spanLength(xl, right.x);
-        if (count <= 0) {
-            return;
-        }
-        const float r = reciprocalOf(frame, count);
-        const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-        const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-        const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-        const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-        lightSpan(frame, lightMap, idByte, y, xl, count, u, v, du, dv);
-    });
+    walkEdges<2>(polygon, frame.height,
+                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+                     const std::int32_t xl = ceilFloatToInt(left.x);
+                     const std::int32_t count = spanLength(xl, right.x);
+                     if (count <= 0) {
+                         return;
+                     }
+                     const float r = reciprocalOf(frame, count);
+                     const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+                     const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+                     const auto du =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+                     const auto dv =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
+                     lightSpan(frame, lightMap, idByte, y, xl, count, u, v, du, dv);
+                 });
 }
 
 void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std::uint8_t* lightRamp,
                      std::int32_t id, const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
-    walkEdges<3>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<3>& left, const WalkEdge<3>& right) {
-        const std::int32_t xl = ceilFloatToInt(left.x);
-        const std::int32_t count = spanLength(xl, right.x);
-        if (count <= 0) {
-            return;
-        }
-        const float r = reciprocalOf(frame, count);
-        auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-        auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-        auto n = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kNormalZ]));
-        const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-        const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-        const auto dn = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kNormalZ] - left.field[kNormalZ]) * r));
-        const SpanCut cut = cutSpan(frame, y, xl, count);
-        const auto skipped = static_cast<std::uint32_t>(cut.skipped);
-        u += skipped * du;
-        v += skipped * dv;
-        n += skipped * dn;
-        std::uint32_t* out = frame.pixels + cut.start;
-        for (std::int32_t i = 0; i < cut.count; ++i) {
-            if (sameSurface(out[i], idByte)) {
-                const std::uint8_t level = lightMap[lightMapIndex(u, v)];
-                out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
-            }
-            u += du;
-            v += dv;
-            n += dn;
-        }
-    });
+    walkEdges<3>(polygon, frame.height,
+                 [&](std::int32_t y, const WalkEdge<3>& left, const WalkEdge<3>& right) {
+                     const std::int32_t xl = ceilFloatToInt(left.x);
+                     const std::int32_t count = spanLength(xl, right.x);
+                     if (count <= 0) {
+                         return;
+                     }
+                     const float r = reciprocalOf(frame, count);
+                     auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+                     auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+                     auto n = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kNormalZ]));
+                     const auto du =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+                     const auto dv =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
+                     const auto dn = static_cast<std::uint32_t>(
+                         ceilFloatToInt((right.field[kNormalZ] - left.field[kNormalZ]) * r));
+                     const SpanCut cut = cutSpan(frame, y, xl, count);
+                     const auto skipped = static_cast<std::uint32_t>(cut.skipped);
+                     u += skipped * du;
+                     v += skipped * dv;
+                     n += skipped * dn;
+                     std::uint32_t* out = frame.pixels + cut.start;
+                     for (std::int32_t i = 0; i < cut.count; ++i) {
+                         if (sameSurface(out[i], idByte)) {
+                             const std::uint8_t level = lightMap[lightMapIndex(u, v)];
+                             out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
+                         }
+                         u += du;
+                         v += dv;
+                         n += dn;
+                     }
+                 });
 }
 
 void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
                           const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
-    walkEdges<0>(polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
-        const float xL = left.x;
-        const float xR = right.x;
-        std::int32_t x = ceilFloatToInt(xL);
-        std::int32_t count = spanLength(x, xR);
-        if (count <= 0) {
-            return;
-        }
-        const LightPoint l = exactLightOnEdge(left, y);
-        const LightPoint r = exactLightOnEdge(right, y);
-        std::int32_t u = ceilFloatToInt(l.x / l.lz);
-        std::int32_t v = ceilFloatToInt(l.y / l.lz);
-        while (count >= kLightBlockMinimum) {
-            const auto blockEnd = static_cast<float>(x + kLightBlock);
-            const float s = (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
-            const float lx = l.x + s * (r.x - l.x);
-            const float ly = l.y + s * (r.y - l.y);
-            const float lz = l.lz + s * (r.lz - l.lz);
-            const std::int32_t uEnd = ceilFloatToInt(lx / lz);
-            const std::int32_t vEnd = ceilFloatToInt(ly / lz);
-            lightSpan(frame, lightMap, idByte, y, x, kLightBlock, static_cast<std::uint32_t>(u),
-                      static_cast<std::uint32_t>(v), lightBlockStep(u, uEnd), lightBlockStep(v, vEnd));
-            u = uEnd;
-            v = vEnd;
-            x += kLightBlock;
-            count -= kLightBlock;
-        }
-        const float step = kLightTailSteps[count];
-        const float uEnd = r.x / r.lz;
-        const float vEnd = r.y / r.lz;
-        const auto du = static_cast<std::uint32_t>(ceilFloatToInt((uEnd - static_cast<float>(u)) * step / 32.0f));
-        const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((vEnd - static_cast<float>(v)) * step / 32.0f));
-        lightSpan(frame, lightMap, idByte, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
-                  du, dv);
-    });
+    walkEdges<0>(
+        polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
+            const float xL = left.x;
+            const float xR = right.x;
+            std::int32_t x = ceilFloatToInt(xL);
+            std::int32_t count = spanLength(x, xR);
+            if (count <= 0) {
+                return;
+            }
+            const LightPoint l = exactLightOnEdge(left, y);
+            const LightPoint r = exactLightOnEdge(right, y);
+            std::int32_t u = ceilFloatToInt(l.x / l.lz);
+            std::int32_t v = ceilFloatToInt(l.y / l.lz);
+            while (count >= kLightBlockMinimum) {
+                const auto blockEnd = static_cast<float>(x + kLightBlock);
+                const float s =
+                    (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
+                const float lx = l.x + s * (r.x - l.x);
+                const float ly = l.y + s * (r.y - l.y);
+                const float lz = l.lz + s * (r.lz - l.lz);
+                const std::int32_t uEnd = ceilFloatToInt(lx / lz);
+                const std::int32_t vEnd = ceilFloatToInt(ly / lz);
+                lightSpan(frame, lightMap, idByte, y, x, kLightBlock, static_cast<std::uint32_t>(u),
+                          static_cast<std::uint32_t>(v), lightBlockStep(u, uEnd), lightBlockStep(v, vEnd));
+                u = uEnd;
+                v = vEnd;
+                x += kLightBlock;
+                count -= kLightBlock;
+            }
+            const float step = kLightTailSteps[count];
+            const float uEnd = r.x / r.lz;
+            const float vEnd = r.y / r.lz;
+            const auto du =
+                static_cast<std::uint32_t>(ceilFloatToInt((uEnd - static_cast<float>(u)) * step / 32.0f));
+            const auto dv =
+                static_cast<std::uint32_t>(ceilFloatToInt((vEnd - static_cast<float>(v)) * step / 32.0f));
+            lightSpan(frame, lightMap, idByte, y, x, count, static_cast<std::uint32_t>(u),
+                      static_cast<std::uint32_t>(v), du, dv);
+        });
 }
 
 }  // namespace veldrin

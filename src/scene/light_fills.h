@@ -19,7 +19,8 @@ namespace veldrin {
 void fillOccluder(std::uint8_t* lightMap, const ClipPolygon& polygon);
 
 // Extras u, v (8.8 light coordinates): stepped linearly along each row as the affine fill does.
-void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id, const ClipPolygon& polygon);
+void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
+                     const ClipPolygon& polygon);
 // Extras u, v and the light-space normal z: the map value scaled through the ramp by the normal z's
 // bits 8 to 15 read as a signed byte.
 void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std::uint8_t* lightRamp,

@@ -13,7 +13,8 @@ inline constexpr int kAnimatedPatternFrameShift = 6;  // 64 ms per frame
 inline constexpr std::uint32_t kLightRampBytes = 64 * 256;
 
 inline const std::uint8_t* animatedPatternFrame(const std::uint8_t* frames, std::uint32_t sceneTime) {
-    return frames + ((sceneTime >> kAnimatedPatternFrameShift) & (kAnimatedPatternFrames - 1)) * kLightPatternBytes;
+    return frames +
+           ((sceneTime >> kAnimatedPatternFrameShift) & (kAnimatedPatternFrames - 1)) * kLightPatternBytes;
 }
 
 // The light map: 256 x 256 bytes, row = light-space y, column = light-space x, light-space x / z = 0

@@ -12,8 +12,8 @@ namespace {
 
 // The layout the shade table packs its entries in: [0][red][green][blue].
 bool isShadeTableLayout(const FrameSurface& surface) {
-    return surface.redBits == 8 && surface.greenBits == 8 && surface.blueBits == 8 && surface.redShift == 16 &&
-           surface.greenShift == 8 && surface.blueShift == 0;
+    return surface.redBits == 8 && surface.greenBits == 8 && surface.blueBits == 8 &&
+           surface.redShift == 16 && surface.greenShift == 8 && surface.blueShift == 0;
 }
 
 void presentRowWithTables(const ColourTables& tables, const std::uint32_t* in, std::uint32_t* out,
@@ -43,7 +43,8 @@ std::int32_t presentRowFourAtATime(const ColourTables& tables, const std::uint32
                                              static_cast<int>(tables.shade[in[x + 2] & 0xFFFF]),
                                              static_cast<int>(tables.shade[in[x + 1] & 0xFFFF]),
                                              static_cast<int>(tables.shade[in[x] & 0xFFFF]));
-        const __m128i light = _mm_and_si128(_mm_srli_epi32(pixels, static_cast<int>(kPixelLightShift)), lightByte);
+        const __m128i light =
+            _mm_and_si128(_mm_srli_epi32(pixels, static_cast<int>(kPixelLightShift)), lightByte);
         const __m128i lightPairs = _mm_or_si128(light, _mm_slli_epi32(light, 16));
         const __m128i lightLow = _mm_unpacklo_epi32(lightPairs, lightPairs);
         const __m128i lightHigh = _mm_unpackhi_epi32(lightPairs, lightPairs);

@@ -1,6 +1,6 @@
 // The five record loaders: each reads exactly its type's data from "scene.bin" after the node header.
-#include "shell/arena.h"
 #include "scene/scene_reader.h"
+#include "shell/arena.h"
 
 namespace veldrin {
 namespace {

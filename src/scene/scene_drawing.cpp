@@ -169,7 +169,8 @@ void drawLightVolume(SceneState& scene, MeshObject& root) {
                 break;
             }
             clipNearAndProject(scene.frame, corners, kTextureExtras, polygon);
-            if (polygon.count >= 3 && isFrontFacing(polygon) && clipScreenX(scene.frame, polygon, kTextureExtras)) {
+            if (polygon.count >= 3 && isFrontFacing(polygon) &&
+                clipScreenX(scene.frame, polygon, kTextureExtras)) {
                 fillLightVolume(scene.frame, pattern, polygon);
             }
         }

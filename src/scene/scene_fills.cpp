@@ -66,21 +66,23 @@ EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
 bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                 const ClipPolygon& polygon) {
     bool wrote = false;
-    walkEdges<2>(
-        polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-            const std::int32_t xl = ceilFloatToInt(left.x);
-            const std::int32_t count = spanLength(xl, right.x);
-            if (count <= 0) {
-                return;
-            }
-            wrote = true;
-            const float r = reciprocalOf(frame, count);
-            const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-            const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-            drawTexels(frame, y, xl, count, u, v, du, dv, pixelTemplate, material);
-        });
+    walkEdges<2>(polygon, frame.height,
+                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+                     const std::int32_t xl = ceilFloatToInt(left.x);
+                     const std::int32_t count = spanLength(xl, right.x);
+                     if (count <= 0) {
+                         return;
+                     }
+                     wrote = true;
+                     const float r = reciprocalOf(frame, count);
+                     const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+                     const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+                     const auto du =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+                     const auto dv =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
+                     drawTexels(frame, y, xl, count, u, v, du, dv, pixelTemplate, material);
+                 });
     return wrote;
 }
 
@@ -117,8 +119,10 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
             }
             wrote = true;
             const float reciprocal = reciprocalOf(frame, count);
-            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((r.u - static_cast<float>(u)) * reciprocal));
-            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((r.v - static_cast<float>(v)) * reciprocal));
+            const auto du =
+                static_cast<std::uint32_t>(ceilFloatToInt((r.u - static_cast<float>(u)) * reciprocal));
+            const auto dv =
+                static_cast<std::uint32_t>(ceilFloatToInt((r.v - static_cast<float>(v)) * reciprocal));
             drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
                        dv, pixelTemplate, material);
         });
@@ -127,28 +131,30 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
 
 void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
-    walkEdges<2>(
-        polygon, frame.height, [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-            const std::int32_t xl = ceilFloatToInt(left.x);
-            const std::int32_t count = spanLength(xl, right.x);
-            if (count <= 0) {
-                return;
-            }
-            const float r = reciprocalOf(frame, count);
-            auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-            auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-            const auto du = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-            const auto dv = static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-            const SpanCut cut = cutSpan(frame, y, xl, count);
-            u += static_cast<std::uint32_t>(cut.skipped) * du;
-            v += static_cast<std::uint32_t>(cut.skipped) * dv;
-            std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
-            for (std::int32_t i = 0; i < cut.count; ++i) {
-                light[i * 4] = pattern[texelIndex(u, v)];
-                u += du;
-                v += dv;
-            }
-        });
+    walkEdges<2>(polygon, frame.height,
+                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
+                     const std::int32_t xl = ceilFloatToInt(left.x);
+                     const std::int32_t count = spanLength(xl, right.x);
+                     if (count <= 0) {
+                         return;
+                     }
+                     const float r = reciprocalOf(frame, count);
+                     auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
+                     auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
+                     const auto du =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
+                     const auto dv =
+                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
+                     const SpanCut cut = cutSpan(frame, y, xl, count);
+                     u += static_cast<std::uint32_t>(cut.skipped) * du;
+                     v += static_cast<std::uint32_t>(cut.skipped) * dv;
+                     std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
+                     for (std::int32_t i = 0; i < cut.count; ++i) {
+                         light[i * 4] = pattern[texelIndex(u, v)];
+                         u += du;
+                         v += dv;
+                     }
+                 });
 }
 
 }  // namespace veldrin

@@ -3,9 +3,9 @@
 
 namespace veldrin {
 
-using tracks::Vec3;
-using tracks::TrackRef;
 using tracks::DeltaTrack;
+using tracks::TrackRef;
+using tracks::Vec3;
 using tracks::vec3From;
 
 namespace {

@@ -30,7 +30,8 @@ constexpr std::int32_t kFlareSampleRows = 200;
 
 void readMaterials(SceneReader& reader, SceneState& scene) {
     scene.world.materialCount = reader.readCount(sizeof(Material), "material");
-    scene.world.materials = arenaArray<Material>(reader.arena(), static_cast<std::uint32_t>(scene.world.materialCount));
+    scene.world.materials =
+        arenaArray<Material>(reader.arena(), static_cast<std::uint32_t>(scene.world.materialCount));
     for (std::int32_t m = 0; m < scene.world.materialCount; ++m) {
         const std::int32_t offset = reader.readI32();
         const auto mask = static_cast<std::uint32_t>(reader.readI32());
@@ -57,17 +58,23 @@ void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
 void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
     scene.view.scratch = PassScratch{recordStorage(arena, kPassScratchBytes), kPassScratchBytes, 0};
     scene.frame.frameSize = scene.frame.width * scene.frame.height;
-    scene.frame.pixels = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frame.frameSize), ArenaFill::kUninitialised);
-    scene.lighting.lightMap = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
+    scene.frame.pixels = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frame.frameSize),
+                                                   ArenaFill::kUninitialised);
+    scene.lighting.lightMap = static_cast<std::uint8_t*>(
+        arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
     scene.lighting.lightRamp = scene.lighting.lightMap + kLightPatternBytes;
     scene.frame.reciprocalCount = std::max(scene.frame.width, scene.frame.height) + 2;
-    scene.frame.reciprocals = arenaArray<float>(arena, static_cast<std::uint32_t>(scene.frame.reciprocalCount));
+    scene.frame.reciprocals =
+        arenaArray<float>(arena, static_cast<std::uint32_t>(scene.frame.reciprocalCount));
     scene.lighting.depthList = arenaArray<DepthList>(arena);
     scene.lighting.beamDepth = arenaArray<float>(arena, kBeamRows * kBeamColumns);
-    scene.lighting.beamProfile = arenaArray<std::uint8_t>(arena, kBeamProfileRows * kBeamProfileColumns, ArenaFill::kUninitialised);
-    scene.lighting.beamFlicker = arenaArray<std::uint8_t>(arena, kBeamFlickerBytes, ArenaFill::kUninitialised);
+    scene.lighting.beamProfile =
+        arenaArray<std::uint8_t>(arena, kBeamProfileRows * kBeamProfileColumns, ArenaFill::kUninitialised);
+    scene.lighting.beamFlicker =
+        arenaArray<std::uint8_t>(arena, kBeamFlickerBytes, ArenaFill::kUninitialised);
     scene.lighting.flareSprites = arenaArray<std::uint8_t>(arena, kFlareSpriteRows * kFlareSpriteColumns);
-    scene.lighting.flareScale = static_cast<std::uint8_t*>(arenaAllocAligned(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment));
+    scene.lighting.flareScale = static_cast<std::uint8_t*>(
+        arenaAllocAligned(arena, kFlareScaleRows * kFlareScaleColumns, kFlareScaleAlignment));
 }
 
 void buildDerivedTables(SceneState& scene, const FrameSurface& surface) {
@@ -105,7 +112,8 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
         NodeType& type = scene->world.types[t];
         type = nodeTypeTable()[t];
         type.count = reader.readCount(type.recordSize, "record");
-        type.base = recordStorage(arena, std::uint64_t{static_cast<std::uint32_t>(type.count)} * type.recordSize);
+        type.base =
+            recordStorage(arena, std::uint64_t{static_cast<std::uint32_t>(type.count)} * type.recordSize);
         type.cursor = type.base;
     }
     scene->world.cellCount = reader.readCount(sizeof(Cell), "cell");
@@ -117,22 +125,26 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     scene->world.colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
 
     scene->world.texelBytes = reader.readCount(1, "texel byte");
-    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->world.texelBytes), ArenaFill::kUninitialised);
+    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->world.texelBytes),
+                                            ArenaFill::kUninitialised);
     reader.readBytes(texels, static_cast<std::uint32_t>(scene->world.texelBytes));
     scene->world.texels = texels;
     readMaterials(reader, *scene);
     readLightTracks(reader, stream, *scene, alternateLight);
 
-    scene->world.spotPatternA = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->world.spotPatternB = arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->world.animatedPattern = arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
+    scene->world.spotPatternA =
+        arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->world.spotPatternB =
+        arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    scene->world.animatedPattern = arenaArray<std::uint8_t>(
+        arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
 
     const std::int32_t rootCount = reader.readCount(1, "root");
     scene->world.roots = reader.readNodes(nullptr, rootCount, 0);
     for (int t = 0; t < kNodeKindCount; ++t) {
         if (scene->world.types[t].filled() != scene->world.types[t].count) {
-            SceneReader::corrupt("%d nodes of type %d where %d were announced", scene->world.types[t].filled(), t,
-                                 scene->world.types[t].count);
+            SceneReader::corrupt("%d nodes of type %d where %d were announced",
+                                 scene->world.types[t].filled(), t, scene->world.types[t].count);
         }
     }
     reader.readCells();

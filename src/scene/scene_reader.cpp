@@ -1,22 +1,21 @@
 // Checked field readers, the track and toggle blocks, and the depth-first node reader.
 #include "scene/scene_reader.h"
 
-#include "tracks/track_readers.h"
-
 #include <cstdarg>
 #include <new>
 
 #include "archive/corrupt_data.h"
 #include "shell/arena.h"
 #include "shell/fatal.h"
+#include "tracks/track_readers.h"
 
 namespace veldrin {
 
-using tracks::TrackRef;
 using tracks::DeltaTrack;
-using tracks::ToggleList;
 using tracks::readDeltaTrack;
 using tracks::readTrackBlock;
+using tracks::ToggleList;
+using tracks::TrackRef;
 
 namespace {
 

@@ -59,7 +59,7 @@ struct MeshObject : SceneNode {
     std::int32_t faceCount;
     MeshFace* faces;
     std::int32_t vertexCount;
-    float* vertices;          // vertexCount positions x, y, z, then vertexCount normals
+    float* vertices;                  // vertexCount positions x, y, z, then vertexCount normals
     tracks::TrackRef* positionTrack;  // without kNodeAbsolute
     tracks::TrackRef* rotationTrack;
     tracks::DeltaTrack* positionDelta;        // with kNodeAbsolute

@@ -53,7 +53,8 @@ void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std
         clock.setSceneTime(t);
         drawSceneFrame(scene, clock.sceneTime());
         if (scene.world.firstRun) {
-            const std::int32_t shown = showDueCredit(*credits, context, clock.sceneTime(), scene.view.scratch.base);
+            const std::int32_t shown =
+                showDueCredit(*credits, context, clock.sceneTime(), scene.view.scratch.base);
             if (shown < 0) {
                 break;
             }

@@ -280,7 +280,8 @@ void projectToLightMap(const Vec3* points, int count, ClipPolygon& out) {
         const Vec3& d = points[(k + 1) % count];
         const bool cInFront = c.z >= 1.0f;
         if (cInFront) {
-            out.push(ClipVertex{(c.x / c.z + 1.0f) * kLightMapHalf, (c.y / c.z + 1.0f) * kLightMapHalf, c.z, {}});
+            out.push(
+                ClipVertex{(c.x / c.z + 1.0f) * kLightMapHalf, (c.y / c.z + 1.0f) * kLightMapHalf, c.z, {}});
         }
         if (cInFront == (d.z >= 1.0f)) {
             continue;

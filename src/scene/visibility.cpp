@@ -8,8 +8,8 @@
 
 namespace veldrin {
 
-using tracks::Vec3;
 using tracks::Mat3;
+using tracks::Vec3;
 using tracks::vec3From;
 
 namespace {

@@ -15,7 +15,7 @@ struct Rgb {
 
 // A picture of 3-byte pixels (red, green, blue), rows top first, no padding.
 class RgbCanvas {
-public:
+  public:
     RgbCanvas(int width, int height)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height * 3) {}
 
@@ -40,7 +40,7 @@ public:
     }
     void fillRect(int x, int y, int w, int h, Rgb colour);
 
-private:
+  private:
     int width_;
     int height_;
     std::vector<std::uint8_t> pixels_;

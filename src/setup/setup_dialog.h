@@ -62,7 +62,7 @@ inline constexpr int kDialogControlCount = 4;
 enum class DialogOutcome : std::uint8_t { kOpen, kDemo, kDie };
 
 class SetupDialog {
-public:
+  public:
     // pictureMemory: the picture as a 24-bit bitmap, 512 x 384, bottom row first (3 bytes per
     // pixel: blue, green, red); empty when there is none, and the area stays grey.
     explicit SetupDialog(std::vector<std::uint8_t> pictureMemory);
@@ -87,7 +87,7 @@ public:
     // Draws the whole dialog (kSetupDialogWidth x kSetupDialogHeight).
     void render(RgbCanvas& canvas) const;
 
-private:
+  private:
     void press(DialogControl control);
     void moveFocus(int step);
     void openList();

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::uintptr_t kBaseAlignment = 64;
 
-std::uintptr_t addressOf(const std::uint8_t* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+std::uintptr_t addressOf(const std::uint8_t* pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
 
 // Moves fill to newFill, an address computed in integers so that even an absurd size cannot
 // form a pointer outside the block before it is rejected.
@@ -35,7 +37,9 @@ void arenaReserve(Arena& arena, std::uint32_t size) {
     arena.end = arena.base + size;
 }
 
-void arenaReset(Arena& arena) { arena.fill = arena.base; }
+void arenaReset(Arena& arena) {
+    arena.fill = arena.base;
+}
 
 void* arenaAlloc(Arena& arena, std::uint32_t size) {
     std::uint8_t* result = arena.fill;

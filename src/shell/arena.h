@@ -26,7 +26,7 @@ void arenaReset(Arena& arena);
 
 // Every allocation first moves fill, then checks it against end; a block that does not fit
 // ends the show with "Not enough mem. Try a lower resolution". Nothing ever returns null.
-void* arenaAlloc(Arena& arena, std::uint32_t size);  // fill advances by size rounded up to 4
+void* arenaAlloc(Arena& arena, std::uint32_t size);        // fill advances by size rounded up to 4
 void* arenaAllocZeroed(Arena& arena, std::uint32_t size);  // zeroes size bytes, not the rounding
 // Result is fill rounded up to alignment (a power of two); fill becomes result + size, unrounded.
 void* arenaAllocAligned(Arena& arena, std::uint32_t size, std::uint32_t alignment);

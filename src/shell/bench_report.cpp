@@ -9,7 +9,9 @@
 
 namespace veldrin {
 
-void BenchRecorder::partStarted(int part, const std::string& name) { parts_.push_back(PartTiming{part, name, {}}); }
+void BenchRecorder::partStarted(int part, const std::string& name) {
+    parts_.push_back(PartTiming{part, name, {}});
+}
 
 void BenchRecorder::framePresented(const FrameSurface&, double workSeconds) {
     if (!parts_.empty()) {
@@ -41,15 +43,16 @@ std::vector<PartSummary> BenchRecorder::summaries() const {
 
 void BenchRecorder::printTable(std::FILE* out, int width, int height) const {
     std::fprintf(out, "Veldrin timedemo at %dx%d (work per frame: drawing and conversion)\n", width, height);
-    std::fprintf(out, "%-4s %-22s %8s %11s %11s %10s %8s\n", "part", "name", "frames", "median ms", "p95 ms", "fps",
-                 "floors");
+    std::fprintf(out, "%-4s %-22s %8s %11s %11s %10s %8s\n", "part", "name", "frames", "median ms", "p95 ms",
+                 "fps", "floors");
     const auto rows = summaries();
     for (const PartSummary& row : rows) {
-        std::fprintf(out, "%-4d %-22s %8zu %11.3f %11.3f %10.1f %8.1f\n", row.part, row.name.c_str(), row.frames,
-                     row.medianMs, row.p95Ms, row.fpsAtMedian, row.floors);
+        std::fprintf(out, "%-4d %-22s %8zu %11.3f %11.3f %10.1f %8.1f\n", row.part, row.name.c_str(),
+                     row.frames, row.medianMs, row.p95Ms, row.fpsAtMedian, row.floors);
     }
     if (floorMs_ > 0) {
-        std::fprintf(out, "floor: one plain copy of a %dx%d frame takes %.4f ms (median)\n", width, height, floorMs_);
+        std::fprintf(out, "floor: one plain copy of a %dx%d frame takes %.4f ms (median)\n", width, height,
+                     floorMs_);
     }
     if (rows.empty()) {
         std::fprintf(out, "(no part of the show is built yet)\n");
@@ -61,8 +64,8 @@ bool BenchRecorder::writeJson(const std::string& path, int width, int height) co
     if (out == nullptr) {
         return false;
     }
-    std::fprintf(out, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"floor_ms\": %.5f,\n  \"parts\": [", width, height,
-                 floorMs_);
+    std::fprintf(out, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"floor_ms\": %.5f,\n  \"parts\": [", width,
+                 height, floorMs_);
     const auto rows = summaries();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PartSummary& row = rows[i];
@@ -83,7 +86,8 @@ double measureFrameCopyFloorMs(int width, int height, int copies) {
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(copies));
     for (int i = 0; i < copies; ++i) {
-        source[static_cast<std::size_t>(i) % pixels] = static_cast<std::uint32_t>(i);  // no copy is of the same bytes
+        source[static_cast<std::size_t>(i) % pixels] =
+            static_cast<std::uint32_t>(i);  // no copy is of the same bytes
         const auto start = std::chrono::steady_clock::now();
         std::memcpy(target.data(), source.data(), pixels * sizeof(std::uint32_t));
         const auto end = std::chrono::steady_clock::now();

@@ -26,7 +26,7 @@ struct PartSummary {
 };
 
 class BenchRecorder final : public FrameObserver {
-public:
+  public:
     void partStarted(int part, const std::string& name);
     void framePresented(const FrameSurface& surface, double workSeconds) override;
 
@@ -39,7 +39,7 @@ public:
     // False when the file cannot be written.
     bool writeJson(const std::string& path, int width, int height) const;
 
-private:
+  private:
     std::vector<PartTiming> parts_;
     double floorMs_ = 0;
 };

@@ -342,10 +342,12 @@ std::string manualPage(const std::string& version) {
     std::string page = ".TH VELDRIN 6 \"\" \"veldrin " + version + "\" \"Games\"\n";
     page += ".SH NAME\nveldrin \\- a software\\-rendered real\\-time show with tracker music\n";
     page += ".SH SYNOPSIS\n.B veldrin\n" + roffText("[/1 | /2 | /3 | /4] [/qvimbek] [OPTION]...") + "\n";
-    page += ".SH DESCRIPTION\nPlays the Veldrin show. Without \\-\\-resolution a setup dialog asks for the "
-            "screen size.\n";
-    page += ".SH CLASSIC SWITCHES\n.TP\n.B /1 /2 /3 /4\nstart at part 2, 3, 4 or 5 (the highest given wins)\n"
-            ".TP\n.B /qvimbek\nshow the hidden screen first\n";
+    page +=
+        ".SH DESCRIPTION\nPlays the Veldrin show. Without \\-\\-resolution a setup dialog asks for the "
+        "screen size.\n";
+    page +=
+        ".SH CLASSIC SWITCHES\n.TP\n.B /1 /2 /3 /4\nstart at part 2, 3, 4 or 5 (the highest given wins)\n"
+        ".TP\n.B /qvimbek\nshow the hidden screen first\n";
     page += ".SH OPTIONS\n";
     for (const Option& option : optionTable()) {
         page += ".TP\n\\fB" + roffText(option.name) + "\\fR";
@@ -356,11 +358,12 @@ std::string manualPage(const std::string& version) {
     }
     page += ".TP\n.B \\-h\nthe same as \\-\\-help\n";
     page += ".TP\n.B \\-\\-\nevery later argument is a classic switch, never an option\n";
-    page += ".SH FILES\nThe data file is the one given with \\-\\-data; else\n.I veldrin.dat\n"
-            "in the working directory (any case), in\n.I $XDG_DATA_HOME/veldrin/\n"
-            "(default ~/.local/share/veldrin/), in each\n.I $XDG_DATA_DIRS\n"
-            "entry's veldrin/ folder (default /usr/local/share and /usr/share), in\n.I ../share/veldrin/\n"
-            "beside the program's folder (where an install puts it), and last the one the build made.\n";
+    page +=
+        ".SH FILES\nThe data file is the one given with \\-\\-data; else\n.I veldrin.dat\n"
+        "in the working directory (any case), in\n.I $XDG_DATA_HOME/veldrin/\n"
+        "(default ~/.local/share/veldrin/), in each\n.I $XDG_DATA_DIRS\n"
+        "entry's veldrin/ folder (default /usr/local/share and /usr/share), in\n.I ../share/veldrin/\n"
+        "beside the program's folder (where an install puts it), and last the one the build made.\n";
     page += ".SH KEYS\nEscape or closing the window ends the show; Alt+Enter toggles full screen.\n";
     page += ".SH EXIT STATUS\n0 at the end or on Escape, 255 on an error, 2 for a wrong command line.\n";
     page += ".SH SEE ALSO\n.BR veldrin\\-data (1)\n";

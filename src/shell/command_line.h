@@ -38,6 +38,7 @@ std::string usageText();
 // The manual page (roff, man macros), from the same option table as --help.
 std::string manualPage(const std::string& version);
 inline constexpr const char* kUsageLine =
-    "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] [OPTION]...";
+    "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] "
+    "[OPTION]...";
 
 }  // namespace veldrin

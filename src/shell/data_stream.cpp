@@ -36,7 +36,9 @@ float DataStream::readF32() {
     return value;
 }
 
-DiskFileStream::~DiskFileStream() { close(); }
+DiskFileStream::~DiskFileStream() {
+    close();
+}
 
 void DiskFileStream::close() {
     if (file_ != nullptr) {

@@ -8,7 +8,7 @@
 namespace veldrin {
 
 class DataStream {
-public:
+  public:
     virtual ~DataStream() = default;
 
     // Makes the named file or member current and positions at its first byte.
@@ -27,7 +27,7 @@ public:
 
 // A plain file opened for reading raw bytes; "File %s not found" when it cannot be opened.
 class DiskFileStream : public DataStream {
-public:
+  public:
     DiskFileStream() = default;
     DiskFileStream(const DiskFileStream&) = delete;
     DiskFileStream& operator=(const DiskFileStream&) = delete;
@@ -37,7 +37,7 @@ public:
     std::int32_t read(void* destination, std::int32_t count) override;
     void skip(std::int32_t count) override;
 
-protected:
+  protected:
     // Opens without the fatal error; the archive reports a missing data file its own way.
     bool tryOpen(const std::string& path);
     void close();

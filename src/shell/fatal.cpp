@@ -26,11 +26,17 @@ FatalReporterScope::FatalReporterScope(FatalReporter newReporter) : previous_(st
     reporter() = std::move(newReporter);
 }
 
-FatalReporterScope::~FatalReporterScope() { reporter() = std::move(previous_); }
+FatalReporterScope::~FatalReporterScope() {
+    reporter() = std::move(previous_);
+}
 
-const std::string& lastFatalMessage() { return lastMessage(); }
+const std::string& lastFatalMessage() {
+    return lastMessage();
+}
 
-void clearLastFatalMessage() { lastMessage().clear(); }
+void clearLastFatalMessage() {
+    lastMessage().clear();
+}
 
 void fatal(const char* format, ...) {
     char text[kFatalMessageMax + 1];

@@ -21,13 +21,13 @@ using FatalReporter = std::function<void(const std::string& message)>;
 // reporter nearly always captures something shorter-lived than the process (a display, a
 // test's local), so no reporter may stay installed after what it captured has gone.
 class FatalReporterScope {
-public:
+  public:
     explicit FatalReporterScope(FatalReporter reporter);
     ~FatalReporterScope();
     FatalReporterScope(const FatalReporterScope&) = delete;
     FatalReporterScope& operator=(const FatalReporterScope&) = delete;
 
-private:
+  private:
     FatalReporter previous_;
 };
 

@@ -10,7 +10,8 @@ void initFrameBuffer(FrameSurface& surface) {
     surface.greenShift = 8;
     surface.redShift = 16;
     surface.blueShift = 0;
-    surface.sizeBytes = static_cast<std::uint32_t>(surface.width) * static_cast<std::uint32_t>(surface.height) * 4;
+    surface.sizeBytes =
+        static_cast<std::uint32_t>(surface.width) * static_cast<std::uint32_t>(surface.height) * 4;
     surface.storage = std::make_unique<std::uint8_t[]>(surface.sizeBytes);
     surface.buffer = surface.storage.get();
     std::memset(surface.buffer, kInitialFrameByte, surface.sizeBytes);
@@ -19,7 +20,9 @@ void initFrameBuffer(FrameSurface& surface) {
     surface.bytesPerPixel = 4;
 }
 
-void clearFrame(FrameSurface& surface) { std::memset(surface.buffer, 0, surface.sizeBytes); }
+void clearFrame(FrameSurface& surface) {
+    std::memset(surface.buffer, 0, surface.sizeBytes);
+}
 
 const std::uint32_t* prepareImageCopy(const FrameSurface& surface) {
     (void)surface;  // setupVideo always makes the standard layout
@@ -46,7 +49,8 @@ void scaleImage(const std::uint32_t* source, std::uint32_t* destination, int sou
         convertToInt(static_cast<double>(sourceHeight) / destinationHeight * kOne16_16, mode));
     std::uint32_t rowAccumulator = 0;
     for (int r = 0; r < destinationHeight; ++r) {
-        const std::uint32_t* sourceRow = source + static_cast<std::size_t>(rowAccumulator >> 16) * sourceWidth;
+        const std::uint32_t* sourceRow =
+            source + static_cast<std::size_t>(rowAccumulator >> 16) * sourceWidth;
         // Integer and fraction are accumulated separately, the fraction carrying into the integer.
         std::uint32_t column = 0;
         std::uint32_t fraction = 0;

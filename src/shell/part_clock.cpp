@@ -5,7 +5,8 @@
 
 namespace veldrin {
 
-PartClock::PartClock(FramePresenter& presenter, FrameSurface& surface) : presenter_(presenter), surface_(surface) {}
+PartClock::PartClock(FramePresenter& presenter, FrameSurface& surface)
+    : presenter_(presenter), surface_(surface) {}
 
 void PartClock::startPart() {
     startTick_ = presenter_.ticks().now();
@@ -13,7 +14,9 @@ void PartClock::startPart() {
     sceneTime_ = 0;
 }
 
-void PartClock::refreshElapsed() { elapsedMs_ = static_cast<std::int32_t>(presenter_.ticks().now() - startTick_); }
+void PartClock::refreshElapsed() {
+    elapsedMs_ = static_cast<std::int32_t>(presenter_.ticks().now() - startTick_);
+}
 
 void PartClock::presentOrQuit() {
     presenter_.presentFrame(surface_);

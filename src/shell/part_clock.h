@@ -9,7 +9,7 @@
 namespace veldrin {
 
 class PartClock {
-public:
+  public:
     PartClock(FramePresenter& presenter, FrameSurface& surface);
 
     // Tick taken when the current part started.
@@ -25,7 +25,8 @@ public:
     void setSceneTime(std::int32_t t) { sceneTime_ = t; }
     // The runner's timeline moves on by ms (one catch-up step), wrapping like every clock time.
     void advanceSceneTime(std::int32_t ms) {
-        sceneTime_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sceneTime_) + static_cast<std::uint32_t>(ms));
+        sceneTime_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sceneTime_) +
+                                               static_cast<std::uint32_t>(ms));
     }
     // Refreshes elapsedMs and presents the frame; ends the show with exit code 0 when the
     // user asked to quit. Always returns 0.
@@ -38,7 +39,7 @@ public:
 
     FramePresenter& presenter() { return presenter_; }
 
-private:
+  private:
     void refreshElapsed();
 
     FramePresenter& presenter_;

@@ -21,7 +21,9 @@ bool FramePresenter::selectConverter() {
     return converter_ != nullptr;
 }
 
-void FramePresenter::restartWorkTimer() { lastShownSeconds_ = wallSeconds(); }
+void FramePresenter::restartWorkTimer() {
+    lastShownSeconds_ = wallSeconds();
+}
 
 int FramePresenter::presentFrame(const FrameSurface& surface) {
     display_.pumpEvents();
@@ -34,7 +36,8 @@ int FramePresenter::presentFrame(const FrameSurface& surface) {
         return 0;
     }
     for (int y = 0; y < surface.height; ++y) {
-        converter_(reinterpret_cast<const std::uint32_t*>(surface.buffer + static_cast<std::size_t>(y) * surface.pitch),
+        converter_(reinterpret_cast<const std::uint32_t*>(surface.buffer +
+                                                          static_cast<std::size_t>(y) * surface.pitch),
                    lock.pixels + static_cast<std::size_t>(y) * lock.pitch, surface.width);
     }
     const double workSeconds = wallSeconds() - lastShownSeconds_;

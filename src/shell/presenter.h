@@ -13,14 +13,14 @@ namespace veldrin {
 
 // Told about every frame that reached the screen (benchmark timing, capture, run limits).
 class FrameObserver {
-public:
+  public:
     virtual ~FrameObserver() = default;
     // workSeconds: wall time spent since the previous frame was shown, drawing and converting.
     virtual void framePresented(const FrameSurface& surface, double workSeconds) = 0;
 };
 
 class FramePresenter {
-public:
+  public:
     FramePresenter(platform::Display& display, platform::TickSource& ticks);
 
     // Picks the row converter for the display's screen format; false when there is none.
@@ -39,7 +39,7 @@ public:
     platform::Display& display() { return display_; }
     platform::TickSource& ticks() { return ticks_; }
 
-private:
+  private:
     platform::Display& display_;
     platform::TickSource& ticks_;
     RowConverter converter_ = nullptr;

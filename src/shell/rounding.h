@@ -14,8 +14,8 @@
 namespace veldrin {
 
 enum class RoundingMode : std::uint8_t {
-    kNearest,  // round half to even: the processor's default, before any part changes it
-    kUpward,   // toward plus infinity: every conversion is a ceiling
+    kNearest,   // round half to even: the processor's default, before any part changes it
+    kUpward,    // toward plus infinity: every conversion is a ceiling
     kTruncate,  // toward zero
 };
 
@@ -38,7 +38,9 @@ inline std::int32_t saturate(double integral) {
 }  // namespace rounding_detail
 
 // Smallest integer not below x.
-inline std::int32_t ceilToInt(double x) { return rounding_detail::saturate(std::ceil(x)); }
+inline std::int32_t ceilToInt(double x) {
+    return rounding_detail::saturate(std::ceil(x));
+}
 // The same ceiling for a 32-bit float, without the detour through double: truncate, then step up when
 // the truncation lay below x. Saturates and maps NaN to 0 exactly like ceilToInt (the triangle fillers
 // convert several values per 16 pixels with it).
@@ -50,11 +52,17 @@ inline std::int32_t ceilFloatToInt(float x) {
     return ceilToInt(x);
 }
 // Integer part of x (toward zero).
-inline std::int32_t truncToInt(double x) { return rounding_detail::saturate(std::trunc(x)); }
+inline std::int32_t truncToInt(double x) {
+    return rounding_detail::saturate(std::trunc(x));
+}
 // Nearest integer, halves to the even neighbour.
-inline std::int32_t roundToNearest(double x) { return rounding_detail::saturate(std::nearbyint(x)); }
+inline std::int32_t roundToNearest(double x) {
+    return rounding_detail::saturate(std::nearbyint(x));
+}
 // Largest integer not above x.
-inline std::int32_t floorToInt(double x) { return rounding_detail::saturate(std::floor(x)); }
+inline std::int32_t floorToInt(double x) {
+    return rounding_detail::saturate(std::floor(x));
+}
 
 // Converts as the processor would under the given mode.
 inline std::int32_t convertToInt(double x, RoundingMode mode) {

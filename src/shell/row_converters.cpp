@@ -6,9 +6,15 @@
 namespace veldrin {
 namespace {
 
-inline std::uint32_t red(std::uint32_t pixel) { return (pixel >> 16) & 0xFF; }
-inline std::uint32_t green(std::uint32_t pixel) { return (pixel >> 8) & 0xFF; }
-inline std::uint32_t blue(std::uint32_t pixel) { return pixel & 0xFF; }
+inline std::uint32_t red(std::uint32_t pixel) {
+    return (pixel >> 16) & 0xFF;
+}
+inline std::uint32_t green(std::uint32_t pixel) {
+    return (pixel >> 8) & 0xFF;
+}
+inline std::uint32_t blue(std::uint32_t pixel) {
+    return pixel & 0xFF;
+}
 
 inline void storeWord16(std::uint8_t* destination, std::uint32_t value) {
     destination[0] = static_cast<std::uint8_t>(value);
@@ -54,14 +60,16 @@ void convertRowToRgb24Bytes(const std::uint32_t* source, std::uint8_t* destinati
 void convertRowToRgb565(const std::uint32_t* source, std::uint8_t* destination, int count) {
     for (int i = 0; i < count; ++i) {
         const std::uint32_t pixel = source[i];
-        storeWord16(destination + i * 2, ((red(pixel) >> 3) << 11) | ((green(pixel) >> 2) << 5) | (blue(pixel) >> 3));
+        storeWord16(destination + i * 2,
+                    ((red(pixel) >> 3) << 11) | ((green(pixel) >> 2) << 5) | (blue(pixel) >> 3));
     }
 }
 
 void convertRowToBgr565(const std::uint32_t* source, std::uint8_t* destination, int count) {
     for (int i = 0; i < count; ++i) {
         const std::uint32_t pixel = source[i];
-        storeWord16(destination + i * 2, ((blue(pixel) >> 3) << 11) | ((green(pixel) >> 2) << 5) | (red(pixel) >> 3));
+        storeWord16(destination + i * 2,
+                    ((blue(pixel) >> 3) << 11) | ((green(pixel) >> 2) << 5) | (red(pixel) >> 3));
     }
 }
 
@@ -73,9 +81,12 @@ RowConverter selectRowConverter(int bitCount, std::uint32_t redMask, std::uint32
         RowConverter converter;
     };
     static constexpr Entry kConverters[] = {
-        {32, 0xFF0000, 0xFF00, 0xFF, convertRowToXrgb8888}, {32, 0xFF, 0xFF00, 0xFF0000, convertRowToXbgr8888},
-        {24, 0xFF0000, 0xFF00, 0xFF, convertRowToBgr24Bytes}, {24, 0xFF, 0xFF00, 0xFF0000, convertRowToRgb24Bytes},
-        {16, 0xF800, 0x7E0, 0x1F, convertRowToRgb565},       {16, 0x1F, 0x7E0, 0xF800, convertRowToBgr565},
+        {32, 0xFF0000, 0xFF00, 0xFF, convertRowToXrgb8888},
+        {32, 0xFF, 0xFF00, 0xFF0000, convertRowToXbgr8888},
+        {24, 0xFF0000, 0xFF00, 0xFF, convertRowToBgr24Bytes},
+        {24, 0xFF, 0xFF00, 0xFF0000, convertRowToRgb24Bytes},
+        {16, 0xF800, 0x7E0, 0x1F, convertRowToRgb565},
+        {16, 0x1F, 0x7E0, 0xF800, convertRowToBgr565},
     };
     for (const Entry& entry : kConverters) {
         if (entry.bitCount == bitCount && entry.redMask == redMask && entry.greenMask == greenMask &&

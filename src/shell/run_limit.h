@@ -10,7 +10,7 @@
 namespace veldrin {
 
 class RunLimit final : public FrameObserver {
-public:
+  public:
     RunLimit(platform::TickSource& ticks, std::uint32_t durationMs)
         : ticks_(ticks), startTick_(ticks.now()), durationMs_(durationMs) {}
 
@@ -20,7 +20,7 @@ public:
         }
     }
 
-private:
+  private:
     platform::TickSource& ticks_;
     std::uint32_t startTick_;
     std::uint32_t durationMs_;

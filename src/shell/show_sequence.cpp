@@ -59,7 +59,8 @@ void ShowRun::startUp() {
     if (!display_.open(config, error)) {
         fatal("Video set-up failed: %s", error.c_str());
     }
-    messageBoxReporter_.emplace([this](const std::string& message) { display_.showMessageBox("ERROR", message); });
+    messageBoxReporter_.emplace(
+        [this](const std::string& message) { display_.showMessageBox("ERROR", message); });
     if (!presenter_.selectConverter()) {
         fatal("Video set-up failed: the screen format %s has no pixel converter",
               std::string(platform::pixelFormatInfo(settings_.pixelFormat).name).c_str());

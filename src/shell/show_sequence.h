@@ -24,7 +24,7 @@ inline constexpr int kPartCount = 5;
 
 // What happens after a part's runner returns.
 enum class AfterRunner : std::uint8_t {
-    kPollFrame,         // one more frame presented (ending the show if quit was asked for)
+    kPollFrame,  // one more frame presented (ending the show if quit was asked for)
     kNothing,
     kPollFrameThenEnd,  // one more frame, then the show ends with exit code 0
 };
@@ -85,9 +85,9 @@ struct ShowSettings {
 inline constexpr const char* kShowTitle = "Veldrin";
 
 class ShowRun {
-public:
-    ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServices& services, platform::Display& display,
-            platform::TickSource& ticks);
+  public:
+    ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServices& services,
+            platform::Display& display, platform::TickSource& ticks);
 
     // Runs the show to its end; returns the process exit code. Fatal errors during the run are
     // also shown in the display's message box, and only during the run.
@@ -99,7 +99,7 @@ public:
     // Called when a part starts, with its number (1 to 5).
     std::function<void(int part)> onPartStart;
 
-private:
+  private:
     void startUp();
     void runParts();
     void runPart(int number, ShowContext& context);

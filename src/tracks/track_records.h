@@ -19,7 +19,7 @@ struct DeltaTrack {
     float* deltas;
     std::uint32_t nextTime;
     std::int32_t keysLeft;
-    const std::uint8_t* stream;  // next unread key byte
+    const std::uint8_t* stream;     // next unread key byte
     const std::uint8_t* streamEnd;  // one past the last key byte, so decoding never runs off
 };
 

@@ -19,7 +19,7 @@ ArchiveMemberSource member(const std::string& name, Bytes bytes, int method = 1)
 }
 
 class ArchiveStreamTest : public ::testing::Test {
-protected:
+  protected:
     // Writes a data file holding an archive of members and returns its path.
     std::string dataFileOf(const std::vector<ArchiveMemberSource>& members) {
         return dataFileFromArchive(test::archiveOf(members));
@@ -95,7 +95,8 @@ TEST_F(ArchiveStreamTest, AnArchiveWithoutMembersFindsNothing) {
     const std::string path = dataFileOf({});
     ArchiveStream archive(path);
     EXPECT_TRUE(archive.directory().empty());
-    EXPECT_EQ(test::fatalMessageOf([&] { archive.open("x.bin"); }), "File x.bin not found: no member x.bin in " + path);
+    EXPECT_EQ(test::fatalMessageOf([&] { archive.open("x.bin"); }),
+              "File x.bin not found: no member x.bin in " + path);
 }
 
 TEST_F(ArchiveStreamTest, AMemberWithoutCompressedBytesEndsTheDirectory) {
@@ -205,8 +206,9 @@ TEST_F(ArchiveStreamTest, ReadingPastAMembersEndIsCorruptData) {
 }
 
 TEST_F(ArchiveStreamTest, MissingAndShortDataFiles) {
-    EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.file("missing.dat")); }),
-              "Error reading datafile: cannot read " + folder_.file("missing.dat") + ": No such file or directory");
+    EXPECT_EQ(
+        test::fatalMessageOf([&] { ArchiveStream archive(folder_.file("missing.dat")); }),
+        "Error reading datafile: cannot read " + folder_.file("missing.dat") + ": No such file or directory");
     EXPECT_EQ(test::fatalMessageOf([&] { ArchiveStream archive(folder_.path().string()); }),
               "Error reading datafile: cannot read " + folder_.path().string() + ": not a regular file");
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, std::size_t{kArchiveStart - 1}}) {
@@ -214,7 +216,8 @@ TEST_F(ArchiveStreamTest, MissingAndShortDataFiles) {
         test::writeFile(path, Bytes(size, 0));
         const auto message = test::fatalMessageOf([&] { ArchiveStream archive(path); });
         ASSERT_TRUE(message) << size;
-        EXPECT_NE(message->find("not a data file: it is " + std::to_string(size) + " bytes long"), std::string::npos)
+        EXPECT_NE(message->find("not a data file: it is " + std::to_string(size) + " bytes long"),
+                  std::string::npos)
             << *message;
     }
     // The archive must start right after the music: a zero byte there is no header.

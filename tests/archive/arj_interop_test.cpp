@@ -36,7 +36,7 @@ Bytes repetitive() {
 }
 
 class ArjInteropTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         arj_ = test::findProgram("arj");
         faketime_ = test::findProgram("faketime");

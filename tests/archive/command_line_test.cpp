@@ -17,7 +17,7 @@ const std::string kTool = VELDRIN_DATA_TOOL;
 const std::string kShow = VELDRIN_SHOW_PROGRAM;
 
 class CommandLineTest : public ::testing::Test {
-protected:
+  protected:
     test::CommandResult tool(const std::string& arguments) {
         return test::runCommand("cd " + test::shellQuote(folder_.path().string()) + " && " + kTool + " " +
                                 arguments);
@@ -110,7 +110,8 @@ TEST_F(CommandLineTest, ToolErrors) {
         {"pack x.dat --music fx.xm looping.xm", 2, "--music needs three song files"},
         {"pack x.dat --music fx.xm looping.xm brolt.xm --method 0 m.bin", 2, "--method takes 1, 2 or 3"},
         {"extract out.dat nope.bin -o x", 1, "ERROR: File nope.bin not found: no member nope.bin in out.dat"},
-        {"list missing.dat", 1, "ERROR: Error reading datafile: cannot read missing.dat: No such file or directory"},
+        {"list missing.dat", 1,
+         "ERROR: Error reading datafile: cannot read missing.dat: No such file or directory"},
         {"list short.dat", 1, "not a data file: it is 10 bytes long"},
         {"render-song missing.dat fx.xm -o x.wav", 1, "cannot read missing.dat: No such file or directory"},
         {"render-song out.dat nope.xm -o x.wav", 1, "no song named 'nope.xm' (fx.xm, looping.xm, brolt.xm)"},

@@ -29,7 +29,7 @@ struct Region {
 // A data file of two members, with the file offsets of every header block and every
 // member's compressed data.
 class DamagedArchiveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         expected_ = {test::textLike(3000, 21), test::textLike(40, 22)};
         Bytes archive;
@@ -136,7 +136,7 @@ TEST_F(DamagedArchiveTest, FlippedDataBitsNeverGiveWrongBytesSilently) {
 }
 
 class CorruptStreamTest : public ::testing::Test {
-protected:
+  protected:
     std::optional<std::string> messageForMember(std::uint8_t method, const Bytes& compressed,
                                                 std::uint32_t size = 10) {
         Bytes archive;

@@ -14,7 +14,7 @@ namespace {
 
 // Reads bits one at a time, most significant first; zeros past the end, as the format allows.
 class ReferenceBits {
-public:
+  public:
     explicit ReferenceBits(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     int bit() {
         const std::size_t byte = position_ / 8;
@@ -30,7 +30,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };
@@ -38,7 +38,7 @@ private:
 // A canonical code read symbol by symbol: grow the code one bit at a time until it falls
 // inside the codes of its length. A single-symbol code takes no bits.
 class ReferenceCode {
-public:
+  public:
     static ReferenceCode single(int symbol) {
         ReferenceCode code;
         code.single_ = symbol;
@@ -70,7 +70,7 @@ public:
         throw std::runtime_error("no code matches");
     }
 
-private:
+  private:
     int single_ = -1;
     std::array<std::vector<int>, 17> byLength_;
 };

@@ -48,7 +48,9 @@ class Song : public ::testing::TestWithParam<SongEntry> {};
 }  // namespace
 
 // Names the song in test output.
-void PrintTo(const SongEntry& song, std::ostream* out) { *out << song.name; }
+void PrintTo(const SongEntry& song, std::ostream* out) {
+    *out << song.name;
+}
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <stdexcept>
 
 #include "song_render.h"
-#include "tools/maths/exact.h"
 #include "tools/composer/song_builder.h"
 #include "tools/composer/synth_core.h"
+#include "tools/maths/exact.h"
 
 namespace veldrin::tools {
 namespace {

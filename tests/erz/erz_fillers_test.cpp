@@ -1,4 +1,7 @@
-// The closing part's fillers: clipping against both sides, spans and texture steps, and no write outside the image.
+// The closing part's fillers: clipping against both sides, spans and texture steps, and no write outside the
+// image.
+#include "erz/erz_fillers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "erz/erz_fillers.h"
 #include "erz/erz_loader.h"
 
 namespace veldrin::test {
@@ -23,7 +25,8 @@ constexpr std::uint8_t kGuardByte = 0xAA;
 
 // A 40 x 30 image with guard bytes on both sides, and a texture whose texel is its column.
 struct Canvas {
-    Canvas() : memory(kGuard + kWidth * kHeight + kGuard, kGuardByte), reciprocals(kWidth + 1), texture(65536) {
+    Canvas()
+        : memory(kGuard + kWidth * kHeight + kGuard, kGuardByte), reciprocals(kWidth + 1), texture(65536) {
         std::fill(memory.begin() + kGuard, memory.end() - kGuard, 0);
         erz::buildReciprocals(reciprocals.data(), kWidth);
         for (int i = 0; i < 65536; ++i) {
@@ -31,7 +34,8 @@ struct Canvas {
         }
     }
     IndexTarget target() {
-        return IndexTarget{memory.data() + kGuard, kWidth, kHeight, reciprocals.data(), RoundingMode::kUpward};
+        return IndexTarget{memory.data() + kGuard, kWidth, kHeight, reciprocals.data(),
+                           RoundingMode::kUpward};
     }
     std::uint8_t at(int x, int y) const { return memory[kGuard + y * kWidth + x]; }
     bool guardsIntact() const {
@@ -59,9 +63,11 @@ TEST(ErzFillers, AffineClipAndFillOnBothSides) {
         int firstColumn, endColumn;  // the columns drawn
     };
     // u grows by 256 per column: texel column (u >> 8) = 100 + x wherever the rectangle is.
-    for (const Case& c : {Case{-10.0f, 20.0f, 0, 20}, Case{30.0f, 50.0f, 30, 40}, Case{-5.5f, 45.25f, 0, 40}}) {
+    for (const Case& c :
+         {Case{-10.0f, 20.0f, 0, 20}, Case{30.0f, 50.0f, 30, 40}, Case{-5.5f, 45.25f, 0, 40}}) {
         Canvas canvas;
-        const auto quad = rectangle(c.x0, c.x1, 5.0f, 15.0f, (100.0f + c.x0) * 256.0f, (100.0f + c.x1) * 256.0f);
+        const auto quad =
+            rectangle(c.x0, c.x1, 5.0f, 15.0f, (100.0f + c.x0) * 256.0f, (100.0f + c.x1) * 256.0f);
         ProjectedCorner clipped[erz::kMaxClippedCorners];
         const int count = erz::clipAffineX(quad.data(), 4, kWidth, clipped);
         ASSERT_EQ(count, 4);
@@ -101,9 +107,10 @@ TEST(ErzFillers, PolygonsOutsideTheImageDrawNothing) {
 TEST(ErzFillers, DepthClipCrossesAtTheWorldPoint) {
     // An edge from screen x -40 at depth 2 to x 60 at depth 4: screen x times depth is linear
     // along the edge in the world, so x = 0 is a quarter of the way along, at depth 2.5.
-    const DepthCorner quad[4] = {
-        {-40.0f, 0.0f, 2.0f, 0.0f, 0.0f}, {60.0f, 0.0f, 4.0f, 1000.0f, 0.0f},
-        {60.0f, 20.0f, 4.0f, 1000.0f, 500.0f}, {-40.0f, 20.0f, 2.0f, 0.0f, 500.0f}};
+    const DepthCorner quad[4] = {{-40.0f, 0.0f, 2.0f, 0.0f, 0.0f},
+                                 {60.0f, 0.0f, 4.0f, 1000.0f, 0.0f},
+                                 {60.0f, 20.0f, 4.0f, 1000.0f, 500.0f},
+                                 {-40.0f, 20.0f, 2.0f, 0.0f, 500.0f}};
     DepthCorner clipped[erz::kMaxClippedCorners];
     const int count = erz::clipDepthX(quad, 4, kWidth, clipped);
     ASSERT_EQ(count, 4);
@@ -122,9 +129,10 @@ TEST(ErzFillers, PerspectiveSpansAtConstantDepthAreLinear) {
     Canvas canvas;
     // Depth 2 everywhere: the depth-correct parameter is linear, u = 256 per column, so every
     // 16-pixel piece and the last piece step by exactly one texel.
-    const DepthCorner quad[4] = {
-        {0.0f, 3.0f, 2.0f, 0.0f, 0.0f}, {40.0f, 3.0f, 2.0f, 10240.0f, 0.0f},
-        {40.0f, 9.0f, 2.0f, 10240.0f, 0.0f}, {0.0f, 9.0f, 2.0f, 0.0f, 0.0f}};
+    const DepthCorner quad[4] = {{0.0f, 3.0f, 2.0f, 0.0f, 0.0f},
+                                 {40.0f, 3.0f, 2.0f, 10240.0f, 0.0f},
+                                 {40.0f, 9.0f, 2.0f, 10240.0f, 0.0f},
+                                 {0.0f, 9.0f, 2.0f, 0.0f, 0.0f}};
     DepthCorner clipped[erz::kMaxClippedCorners];
     const int count = erz::clipDepthX(quad, 4, kWidth, clipped);
     erz::fillPerspective(canvas.target(), clipped, count, canvas.texture.data());
@@ -139,8 +147,13 @@ TEST(ErzFillers, NoCornersWriteOutsideTheImage) {
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> wide(-1e6f, 1e6f);
     std::uniform_real_distribution<float> near(-60.0f, 100.0f);
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), 3e38f, -0.0f, 40.0f, 30.0f};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              3e38f,
+                              -0.0f,
+                              40.0f,
+                              30.0f};
     Canvas canvas;
     for (int round = 0; round < 4000; ++round) {
         auto pick = [&]() {
@@ -154,11 +167,12 @@ TEST(ErzFillers, NoCornersWriteOutsideTheImage) {
             depthQuad[i] = {pick(), pick(), pick(), pick(), pick()};
         }
         ProjectedCorner clipped[erz::kMaxClippedCorners];
-        erz::fillAffine(canvas.target(), clipped, erz::clipAffineX(quad, 4, kWidth, clipped), canvas.texture.data());
+        erz::fillAffine(canvas.target(), clipped, erz::clipAffineX(quad, 4, kWidth, clipped),
+                        canvas.texture.data());
         erz::fillAffine(canvas.target(), quad, 4, canvas.texture.data());  // unclipped, as no caller does
         DepthCorner depthClipped[erz::kMaxClippedCorners];
-        erz::fillPerspective(canvas.target(), depthClipped, erz::clipDepthX(depthQuad, 4, kWidth, depthClipped),
-                             canvas.texture.data());
+        erz::fillPerspective(canvas.target(), depthClipped,
+                             erz::clipDepthX(depthQuad, 4, kWidth, depthClipped), canvas.texture.data());
         erz::fillPerspective(canvas.target(), depthQuad, 4, canvas.texture.data());
         ASSERT_TRUE(canvas.guardsIntact()) << "round " << round;
     }

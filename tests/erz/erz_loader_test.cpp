@@ -1,14 +1,16 @@
-// Loading the closing part: figure and look members, their checks, the tables, shapes and the end text canvas.
+// Loading the closing part: figure and look members, their checks, the tables, shapes and the end text
+// canvas.
+#include "erz/erz_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
 #include "erz/end_text.h"
-#include "erz/erz_loader.h"
+#include "erz/erz_members.h"
 #include "erz/tube_geometry.h"
 #include "erz/tube_physics.h"
-#include "erz/erz_members.h"
 #include "scene/scene_harness.h"
 #include "tools/content/erz_figure.h"
 #include "tools/content/erz_member.h"
@@ -53,7 +55,8 @@ TEST(ErzLoader, PathsTablesAndShapes) {
     EXPECT_EQ(state.halfWidth, 160.0f);
     EXPECT_EQ(state.halfHeight, 120.0f);
     for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(state.frameColors[i], std::uint32_t(i) << 16 | std::uint32_t(255 - i) << 8 | std::uint32_t(i / 2));
+        ASSERT_EQ(state.frameColors[i],
+                  std::uint32_t(i) << 16 | std::uint32_t(255 - i) << 8 | std::uint32_t(i / 2));
     }
     EXPECT_EQ(state.backdropScaleU, 256.0f * 255.9f);
     EXPECT_EQ(state.envScaleV, 256.0f * 127.9f);
@@ -92,7 +95,9 @@ TEST(ErzLoader, EveryCountAndIndexIsChecked) {
     };
     const std::vector<FilePoint> longPath(239, FilePoint{0.0f, 0.0f});
     const std::vector<Case> cases = {
-        {"negative path count", {0xFF, 0xFF, 0xFF, 0xFF}, nullptr,
+        {"negative path count",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         nullptr,
          "Corrupt data in erzdata.bin: path count -1 outside 0..4096"},
         {"one point", figureMember({{{0.0f, 0.0f}}}), nullptr,
          "Corrupt data in erzdata.bin: point count 1 outside 2..238"},
@@ -108,9 +113,15 @@ TEST(ErzLoader, EveryCountAndIndexIsChecked) {
          "Corrupt data in erz.bin: glyph height 0 outside 1..240"},
         {"glyph wider than the canvas", figureMember(kTwoPaths), [](LookFields& f) { f.glyphWidths = {321}; },
          "Corrupt data in erz.bin: glyph width 321 outside 0..320"},
-        {"glyph index past the font", figureMember(kTwoPaths), [](LookFields& f) { f.text = {0, 2, 0xFE}; },
+        {"glyph index past the font", figureMember(kTwoPaths),
+         [](LookFields& f) {
+             f.text = {0, 2, 0xFE};
+         },
          "Corrupt data in erz.bin: glyph 2 of the end text, but only 2 glyphs"},
-        {"text without its end", figureMember(kTwoPaths), [](LookFields& f) { f.text = {0, 1}; },
+        {"text without its end", figureMember(kTwoPaths),
+         [](LookFields& f) {
+             f.text = {0, 1};
+         },
          "Corrupt data file: erz.bin read past its end"},
     };
     for (const Case& c : cases) {
@@ -127,7 +138,9 @@ TEST(ErzLoader, EveryCountAndIndexIsChecked) {
 }
 
 // The canvas as rows of 320 bytes, read back for the text rules.
-std::uint8_t canvasAt(const ErzState& state, int row, int column) { return state.textCanvas[row * 320 + column]; }
+std::uint8_t canvasAt(const ErzState& state, int row, int column) {
+    return state.textCanvas[row * 320 + column];
+}
 
 TEST(ErzEndText, GlyphsLinesAndBlankLines) {
     SceneHarness harness(320, 240);

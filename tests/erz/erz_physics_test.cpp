@@ -45,7 +45,8 @@ struct OnePath {
 
 std::vector<std::pair<std::int32_t, PieceShape>> fallingPieces(const ErzPath& path) {
     std::vector<std::pair<std::int32_t, PieceShape>> pieces;
-    erz::forEachFallingPiece(path, [&](std::int32_t index, PieceShape shape) { pieces.emplace_back(index, shape); });
+    erz::forEachFallingPiece(
+        path, [&](std::int32_t index, PieceShape shape) { pieces.emplace_back(index, shape); });
     return pieces;
 }
 
@@ -127,7 +128,8 @@ TEST(ErzPhysics, PiecesBelowTheFloorAreNotDrawn) {
         for (float y : c.heights) {
             points.push_back({0.0f, y, 0, 0, 0});
         }
-        const ErzPath path{static_cast<std::int32_t>(points.size()), points.data(), nullptr, nullptr, c.attached};
+        const ErzPath path{static_cast<std::int32_t>(points.size()), points.data(), nullptr, nullptr,
+                           c.attached};
         EXPECT_EQ(fallingPieces(path), c.drawn) << c.attached << " " << c.heights[0] << " " << c.heights[2];
     }
 }
@@ -153,7 +155,8 @@ TEST(ErzTubeEnd, NeckAndCapReachTheStretchedTip) {
         // A tip this close grows no neck: every neck ring has radius 1.
         const int neckStart = n == 2 ? 4 : n + 2;
         for (int ring = neckStart; ring < neckStart + 7; ++ring) {
-            const Vec3& p = figure.rings[static_cast<std::size_t>(ring) * erz::kRingPoints + 2];  // 90 degrees round
+            const Vec3& p =
+                figure.rings[static_cast<std::size_t>(ring) * erz::kRingPoints + 2];  // 90 degrees round
             EXPECT_NEAR(std::hypot(p.y, p.z), 1.0f, 0.001f) << n << " ring " << ring;
         }
     }

@@ -88,9 +88,7 @@ class ParticleDrawing : public ::testing::Test {
         particle.life = 0x107;  // palette entry 7
     }
     // Places the particle at view depth `depth` on the view axis: drawn.y = -depth / 3.5 gives q.z = depth.
-    void placeAt(float depth, float sideways = 0.0f) {
-        particle.drawn = Vec3(sideways, -depth / 3.5f, 0.0f);
-    }
+    void placeAt(float depth, float sideways = 0.0f) { particle.drawn = Vec3(sideways, -depth / 3.5f, 0.0f); }
 
     ViewRecord view;
     std::uint32_t palette[256] = {};

@@ -25,7 +25,8 @@ TEST(MainContent, GeneratedMembersLoadAndUseEveryFeature) {
         ShowContext context = harness.context();
         MainPartState* state = loadMainPart(context);
         EXPECT_EQ(harness.stream.position(), model.size());
-        EXPECT_EQ(state->records.particleBurst.count, static_cast<std::int32_t>(tools::sigilTargets().size()));
+        EXPECT_EQ(state->records.particleBurst.count,
+                  static_cast<std::int32_t>(tools::sigilTargets().size()));
 
         std::set<std::int32_t> fillers;
         std::set<std::int32_t> flags;
@@ -49,7 +50,8 @@ TEST(MainContent, GeneratedMembersLoadAndUseEveryFeature) {
         EXPECT_EQ(fillers.size(), 6u);
         EXPECT_LT(triangles, 8000) << "well inside a frame's lists";
         auto hasFlag = [&](std::int32_t bits) {
-            return std::any_of(flags.begin(), flags.end(), [&](std::int32_t f) { return (f & bits) == bits; });
+            return std::any_of(flags.begin(), flags.end(),
+                               [&](std::int32_t f) { return (f & bits) == bits; });
         };
         EXPECT_TRUE(hasFlag(kMeshDepthBias));
         EXPECT_TRUE(hasFlag(kMeshDeltaTracked));

@@ -87,13 +87,13 @@ inline formats::ModelFileData minimalModel() {
     file.lightColour = formats::constantTrack({1.0f, 0.9f, 0.8f});
     file.lightIntensity = formats::constantTrack({1.0f});
     file.roots.push_back(formats::targetNode(formats::constantTrack({0, 10, 0})));
-    file.roots.push_back(formats::cameraNode(0, formats::constantTrack({0, 0, 0}), formats::constantTrack({0.7f}),
-                                           formats::constantTrack({0.0f})));
+    file.roots.push_back(formats::cameraNode(0, formats::constantTrack({0, 0, 0}),
+                                             formats::constantTrack({0.7f}), formats::constantTrack({0.0f})));
     formats::ModelMesh mesh;
     mesh.vertexCount = 3;
     mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    const formats::ModelTriangle triangle = {
-        formats::ModelCorner{0, 0, 0}, formats::ModelCorner{1, 65536, 0}, formats::ModelCorner{2, 0, 65536}};
+    const formats::ModelTriangle triangle = {formats::ModelCorner{0, 0, 0}, formats::ModelCorner{1, 65536, 0},
+                                             formats::ModelCorner{2, 0, 65536}};
     mesh.groups.push_back({0, 0, {triangle}});
     mesh.positionTrack = formats::constantTrack({0, 5, 0});
     mesh.rotationTrack = tools::constantRotation(tools::kNoRotation);

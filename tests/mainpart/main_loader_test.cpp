@@ -8,9 +8,9 @@
 #include <cmath>
 #include <random>
 
+#include "main_harness.h"
 #include "mainpart/effect_setup.h"
 #include "mainpart/particle_burst.h"
-#include "main_harness.h"
 
 namespace veldrin::mainpart {
 namespace {
@@ -95,7 +95,8 @@ TEST(BlendRoutines, EveryWeightIsTheFlooredMixOfEachChannel) {
     fillBlendOverTable(over);
     for (std::uint32_t k = 0; k < 9; ++k) {
         EXPECT_EQ(plain.routines[k](0x123456, 0x654321), blendEighths(0x123456, 0x654321, k));
-        EXPECT_EQ(over.routines[k](0x123456, 0x654321), k == 0 ? 0x123456u : blendEighths(0x123456, 0x654321, k));
+        EXPECT_EQ(over.routines[k](0x123456, 0x654321),
+                  k == 0 ? 0x123456u : blendEighths(0x123456, 0x654321, k));
         EXPECT_EQ(over.routines[k](0x123456, 0), 0x123456u) << "black is transparent";
     }
 }
@@ -107,8 +108,10 @@ TEST(EffectSetup, RippleWipeAtEveryResolution) {
         std::int32_t profileLength, angleSteps, ring;
         float ringWidthF;
     } rows[] = {
-        {320, 240, 1.0f, 50000, 4000, 1024, 1024.0f},   {400, 300, 1.25f, 62500, 5000, 1280, 1280.0f},
-        {512, 384, 1.6f, 80000, 6400, 1638, 1638.4000244140625f}, {640, 480, 2.0f, 100000, 8000, 2048, 2048.0f},
+        {320, 240, 1.0f, 50000, 4000, 1024, 1024.0f},
+        {400, 300, 1.25f, 62500, 5000, 1280, 1280.0f},
+        {512, 384, 1.6f, 80000, 6400, 1638, 1638.4000244140625f},
+        {640, 480, 2.0f, 100000, 8000, 2048, 2048.0f},
         {800, 600, 2.5f, 125000, 10000, 2560, 2560.0f},
     };
     for (const auto& row : rows) {
@@ -132,7 +135,8 @@ TEST(EffectSetup, RippleWipeAtEveryResolution) {
         EXPECT_EQ(wipe.polarMap[cy * row.w + cx], 0u) << "the centre";
         const std::uint32_t below = wipe.polarMap[(cy + 1) * row.w + cx];
         EXPECT_EQ(below >> 16, 4u) << "four radius units per pixel";
-        EXPECT_EQ(below & 0xFFFF, static_cast<std::uint32_t>(1.5707963f * wipe.angleStepsF * 0.15915494580678602));
+        EXPECT_EQ(below & 0xFFFF,
+                  static_cast<std::uint32_t>(1.5707963f * wipe.angleStepsF * 0.15915494580678602));
         std::uint32_t largestRadius = 0;
         for (int i = 0; i < row.w * row.h; ++i) {
             ASSERT_LT(wipe.polarMap[i] & 0xFFFF, static_cast<std::uint32_t>(wipe.angleSteps));
@@ -166,7 +170,8 @@ TEST(EffectSetup, Stated320x240Values) {
     LensWarp lens;
     setupLensWarp(lens, arena, 320, 240);
     EXPECT_EQ(lens.lensMap[120 * 320 + 160], 120 * 320 + 160) << "the centre maps to itself";
-    EXPECT_TRUE(std::all_of(lens.lensMap, lens.lensMap + 320 * 240, [](std::int32_t i) { return i >= 0 && i < 320 * 240; }));
+    EXPECT_TRUE(std::all_of(lens.lensMap, lens.lensMap + 320 * 240,
+                            [](std::int32_t i) { return i >= 0 && i < 320 * 240; }));
     // Magnified: a pixel 40 columns right of the centre samples nearer to it.
     EXPECT_LT(lens.lensMap[120 * 320 + 200], 120 * 320 + 200);
 }
@@ -181,7 +186,8 @@ TEST(EffectSetup, FlameFieldAndRowShifts) {
     setupFlameTexture(flame, palette, reader);
     EXPECT_EQ(flame.width, 128);
     EXPECT_EQ(palette[255], 0x030303u);
-    EXPECT_TRUE(std::all_of(flame.heatField, flame.heatField + 128 * 128, [](std::uint8_t v) { return v <= 191; }));
+    EXPECT_TRUE(
+        std::all_of(flame.heatField, flame.heatField + 128 * 128, [](std::uint8_t v) { return v <= 191; }));
     EXPECT_EQ(flame.heatField[64], 191) << "the top row is clamped hot";
     EXPECT_LT(flame.heatField[127 * 128 + 64], 20) << "the bottom row is cold";
     EXPECT_EQ(flame.rowShift[0], 16);
@@ -209,7 +215,8 @@ TEST(ParticleBurst, AttractionRamp) {
 
 class MainLoaderTest : public ::testing::Test {
   protected:
-    MainPartState* load(const formats::EffectsFileData& effects, RoundingMode rounding = RoundingMode::kUpward) {
+    MainPartState* load(const formats::EffectsFileData& effects,
+                        RoundingMode rounding = RoundingMode::kUpward) {
         harness.stream.members[kEffectsMember] = formats::writeEffectsFile(effects);
         harness.stream.members[kModelMember] = formats::writeModelFile(minimalModel());
         ShowContext context = harness.context(rounding);
@@ -241,7 +248,8 @@ TEST_F(MainLoaderTest, ImagesPicturesAndObjects) {
     // Picture 1 (160 x 100) doubled across, row 7 reading row 2, through its palette; left in the frame.
     const formats::Palette palette = greyPalette();
     auto colour = [&](std::uint8_t index) {
-        return (std::uint32_t{palette[3 * index]} << 16) | (palette[3 * index + 1] << 8) | palette[3 * index + 2];
+        return (std::uint32_t{palette[3 * index]} << 16) | (palette[3 * index + 1] << 8) |
+               palette[3 * index + 2];
     };
     EXPECT_EQ(state->imageA[0], colour(0));
     EXPECT_EQ(state->imageA[7 * 320 + 9], colour(4 + 3 * 2));
@@ -255,7 +263,8 @@ TEST_F(MainLoaderTest, ImagesPicturesAndObjects) {
     EXPECT_EQ(state->screen->view->rotation[2].z, 1.0f);
     EXPECT_EQ(state->renderContext->rightEdge, 320.5f * 1048576.0f);
     EXPECT_EQ(state->renderContext->shadingTables, state->shadingTables);
-    EXPECT_EQ(state->model->firstCamera()->target, state->model->pool(ModelNodeKind::kTarget).record<TargetNode>(0));
+    EXPECT_EQ(state->model->firstCamera()->target,
+              state->model->pool(ModelNodeKind::kTarget).record<TargetNode>(0));
     EXPECT_EQ(state->records.waveDissolve.rowFrequency, 4.0f);
     EXPECT_EQ(state->records.waveDissolve.columnAmplitude, 5.0f);
     EXPECT_EQ(state->records.lensWarp.scale, 1.0f);

@@ -1,7 +1,5 @@
 // Reading "mainpart.mv2" from files built here: pages, bump slopes, materials, the node tree's order and
 // pools, mesh records, and every kind of data the part refuses as corrupt.
-#include "mainpart/model_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <functional>
 
 #include "main_harness.h"
+#include "mainpart/model_reader.h"
 
 namespace veldrin::mainpart {
 namespace {
@@ -109,7 +108,7 @@ TEST_F(ModelFileTest, TreeComesBackInReverseOrderWithNodesPooledInFileOrder) {
     file.roots.push_back(formats::targetNode(formats::constantTrack({9, 9, 9})));
     // The camera now looks at the second target, counted across the whole file.
     file.roots[1] = formats::cameraNode(1, formats::constantTrack({0, 0, 0}), formats::constantTrack({0.7f}),
-                                      formats::constantTrack({0.0f}));
+                                        formats::constantTrack({0.0f}));
     ModelFile* model = read(formats::writeModelFile(file));
 
     std::vector<ModelNodeKind> roots;
@@ -152,9 +151,9 @@ TEST_F(ModelFileTest, MeshRecordsHoldTheirTrianglesCornersAndTracks) {
     mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     mesh.triangleCapacity = 5;
     const formats::ModelTriangle a = {formats::ModelCorner{0, 1, 2}, formats::ModelCorner{1, 3, 4},
-                                    formats::ModelCorner{2, 5, 6}};
+                                      formats::ModelCorner{2, 5, 6}};
     const formats::ModelTriangle b = {formats::ModelCorner{3, 7, 8}, formats::ModelCorner{2, 9, 10},
-                                    formats::ModelCorner{1, 11, 12}};
+                                      formats::ModelCorner{1, 11, 12}};
     mesh.groups = {{0, 2, {a}}, {1, 5, {b, a}}};
     mesh.positionTrack = formats::constantTrack({0, 5, 0});
     mesh.rotationTrack = tools::constantRotation(tools::kNoRotation);
@@ -198,8 +197,8 @@ TEST_F(ModelFileTest, DeltaTrackedVertexAnimatedAndShadedMeshes) {
         std::int32_t fileFlags;
         bool staticVertices, vertexTrack, shadeTrack;
     };
-    for (const Case& c : {Case{1, true, false, false}, Case{9, false, true, false}, Case{0x10 - 3, true, false, true},
-                          Case{0x10 + 9, false, true, true}}) {
+    for (const Case& c : {Case{1, true, false, false}, Case{9, false, true, false},
+                          Case{0x10 - 3, true, false, true}, Case{0x10 + 9, false, true, true}}) {
         formats::ModelFileData file = minimalModel();
         const std::int32_t stored = formats::storedMeshFlags(c.fileFlags);
         formats::ModelMesh mesh;
@@ -207,11 +206,13 @@ TEST_F(ModelFileTest, DeltaTrackedVertexAnimatedAndShadedMeshes) {
         mesh.vertexCount = 2;
         mesh.vertices = {{1, 2, 3}, {4, 5, 6}};
         if ((stored & 0x30) != 0) {
-            mesh.shadeTrack = formats::deltaTrack(std::vector<float>(6, 10.0f), 0, {500}, {std::vector<float>(6, 200.0f)});
+            mesh.shadeTrack =
+                formats::deltaTrack(std::vector<float>(6, 10.0f), 0, {500}, {std::vector<float>(6, 200.0f)});
         }
         if ((stored & 4) != 0) {
             mesh.positionTrack = formats::deltaTrack({0, 0, 0}, 0, {1000, 2000}, {{1, 1, 1}, {2, 2, 2}});
-            mesh.vertexTrack = formats::deltaTrack(std::vector<float>(6, 7.0f), 0, {1000}, {std::vector<float>(6, 8.0f)});
+            mesh.vertexTrack =
+                formats::deltaTrack(std::vector<float>(6, 7.0f), 0, {1000}, {std::vector<float>(6, 8.0f)});
         } else {
             mesh.positionTrack = formats::constantTrack({0, 0, 0});
             mesh.rotationTrack = tools::constantRotation(tools::kNoRotation);
@@ -260,8 +261,8 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
             formats::ModelMesh mesh;
             mesh.vertexCount = 3;
             mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-            const formats::ModelTriangle triangle = {formats::ModelCorner{0, 0, 0}, formats::ModelCorner{1, 0, 0},
-                                                   formats::ModelCorner{2, 0, 0}};
+            const formats::ModelTriangle triangle = {
+                formats::ModelCorner{0, 0, 0}, formats::ModelCorner{1, 0, 0}, formats::ModelCorner{2, 0, 0}};
             mesh.groups = {{0, 0, {triangle}}};
             mesh.positionTrack = formats::constantTrack({0, 0, 0});
             mesh.rotationTrack = tools::constantRotation(tools::kNoRotation);
@@ -281,8 +282,10 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
         const char* message;
     } cases[] = {
         {"kind out of range", [&] { return withWord(valid, firstNode, 5); }, "node kind 5"},
-        {"more nodes than announced", [&] { return withWord(valid, 0, 0); }, "more mesh nodes than the 0 announced"},
-        {"fewer nodes than announced", [&] { return withWord(valid, 8, 2); }, "2 target nodes announced, 1 in the tree"},
+        {"more nodes than announced", [&] { return withWord(valid, 0, 0); },
+         "more mesh nodes than the 0 announced"},
+        {"fewer nodes than announced", [&] { return withWord(valid, 8, 2); },
+         "2 target nodes announced, 1 in the tree"},
         {"no camera",
          [] {
              formats::ModelFileData file = minimalModel();
@@ -293,8 +296,9 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
         {"camera target outside the targets",
          [] {
              formats::ModelFileData file = minimalModel();
-             file.roots[1] = formats::cameraNode(1, formats::constantTrack({0, 0, 0}), formats::constantTrack({0.7f}),
-                                               formats::constantTrack({0.0f}));
+             file.roots[1] =
+                 formats::cameraNode(1, formats::constantTrack({0, 0, 0}), formats::constantTrack({0.7f}),
+                                     formats::constantTrack({0.0f}));
              return formats::writeModelFile(file);
          },
          "camera target index 1 outside 0..0"},
@@ -318,12 +322,12 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
          "filler type index 6 outside 0..5"},
         {"material out of range", fileWith([](auto&, auto& mesh) { mesh.groups[0].material = 1; }),
          "mesh material index 1 outside 0..0"},
-        {"vertex out of range", fileWith([](auto&, auto& mesh) { mesh.groups[0].triangles[0][2].vertex = 3; }),
+        {"vertex out of range",
+         fileWith([](auto&, auto& mesh) { mesh.groups[0].triangles[0][2].vertex = 3; }),
          "mesh vertex index 3 outside 0..2"},
         {"more triangles than the capacity", fileWith([](auto&, auto& mesh) { mesh.triangleCapacity = 0; }),
          "mesh triangle group of 1 after 0 of 0 triangles"},
-        {"vertices with no source",
-         fileWith([](auto&, auto& mesh) {
+        {"vertices with no source", fileWith([](auto&, auto& mesh) {
              mesh.flags = 5;  // stored 8 without 4
          }),
          "mesh flags 0x8: vertices from a track without delta tracks"},
@@ -344,8 +348,7 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
              return formats::writeModelFile(file);
          },
          "light intensity track key 2 at 500 ms does not follow 500 ms"},
-        {"delta key times out of order",
-         fileWith([](auto&, auto& mesh) {
+        {"delta key times out of order", fileWith([](auto&, auto& mesh) {
              mesh.flags = 1;
              mesh.positionTrack = formats::deltaTrack({0, 0, 0}, 100, {100}, {{1, 1, 1}});
          }),

@@ -53,9 +53,10 @@ TEST(Records, TheRenderContextsListsAreAlignedAfterAnOddSizedAllocation) {
     ShadingTables tables;
     RenderContext context;
     initRenderContext(context, arena, tables);
-    for (const void* list : {static_cast<const void*>(context.frameListA), static_cast<const void*>(context.clipListB),
-                             static_cast<const void*>(context.clipTriangles), static_cast<const void*>(context.drawList),
-                             static_cast<const void*>(context.drawList->entries)}) {
+    for (const void* list :
+         {static_cast<const void*>(context.frameListA), static_cast<const void*>(context.clipListB),
+          static_cast<const void*>(context.clipTriangles), static_cast<const void*>(context.drawList),
+          static_cast<const void*>(context.drawList->entries)}) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list) % alignof(void*), 0u);
     }
     // Written through, as the rasteriser does; the sanitizer build reports a misaligned store here.

@@ -16,9 +16,10 @@ namespace {
 
 // Records every call, and hands out songs by where they start in the music image.
 class RecordingDevice : public platform::MusicDevice {
-public:
+  public:
     bool init(int rate, int channels, int flags) override {
-        calls.push_back("init " + std::to_string(rate) + " " + std::to_string(channels) + " " + std::to_string(flags));
+        calls.push_back("init " + std::to_string(rate) + " " + std::to_string(channels) + " " +
+                        std::to_string(flags));
         return initWorks;
     }
     void close() override { calls.push_back("close"); }
@@ -47,7 +48,7 @@ public:
 };
 
 class MusicPlaybackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataFile = (std::filesystem::temp_directory_path() / "veldrin-music-test.dat").string();
         std::vector<std::uint8_t> bytes(100, 0x42);  // far shorter than the music area
@@ -94,10 +95,10 @@ TEST_F(MusicPlaybackTest, SongsComeFromTheirSlotsAndEachStartsOnAFreshOutput) {
     music.playSong("fx.xm", 32);
     music.playSong("brolt.xm", 0);
     const std::vector<std::string> expected = {
-        "load +0 626155",       "play 1",  "order 1 0",
-        "stop 1",  "free 1",  "close", "init 44100 32 0", "load +626155 988736",  "play 2", "order 2 0",
-        "stop 2",  "free 2",  "close", "init 44100 32 0", "load +0 626155",       "play 3", "order 3 32",
-        "stop 3",  "free 3",  "close", "init 44100 32 0", "load +1614891 453434", "play 4", "order 4 0",
+        "load +0 626155",       "play 1", "order 1 0",  "stop 1", "free 1", "close", "init 44100 32 0",
+        "load +626155 988736",  "play 2", "order 2 0",  "stop 2", "free 2", "close", "init 44100 32 0",
+        "load +0 626155",       "play 3", "order 3 32", "stop 3", "free 3", "close", "init 44100 32 0",
+        "load +1614891 453434", "play 4", "order 4 0",
     };
     EXPECT_EQ(device.calls, expected);
 }
@@ -119,8 +120,9 @@ TEST_F(MusicPlaybackTest, FailuresEndTheShowWithTheirMessages) {
     expectFatal([&] { music.playSong("brolt.xm", 0); }, "FMUSIC_FreeSong failed");
 
     MusicPlayback other(device);
-    expectFatal([&] { other.startMusic("/nonexistent/veldrin.dat"); }, 
-                "Unable to open VELDRIN.dat: cannot read /nonexistent/veldrin.dat: No such file or directory");
+    expectFatal(
+        [&] { other.startMusic("/nonexistent/veldrin.dat"); },
+        "Unable to open VELDRIN.dat: cannot read /nonexistent/veldrin.dat: No such file or directory");
 }
 
 TEST_F(MusicPlaybackTest, WithoutASoundOutputTheShowRunsSilentButStillLoadsSongs) {

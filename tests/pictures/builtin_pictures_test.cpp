@@ -1,5 +1,7 @@
 // The built-in pictures as compiled in: their TGA format, the dialog's picture memory, and that
 // the generators paint the very same bytes again.
+#include "tools/content/builtin_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "app/embedded_pictures.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/image_decoder.h"
-#include "tools/content/builtin_pictures.h"
 
 namespace veldrin {
 namespace {
@@ -159,8 +160,8 @@ TEST(BuiltinPictures, TheViewersCopiesStoreTheSamePixelsTopRowFirst) {
         ASSERT_EQ(decodeImage(embeddedPixels.data(), c.embedded, c.width, c.height, 4), kDecodeDone);
         for (int row = 0; row < c.height; ++row) {
             const int embeddedRow = c.rowsReversed ? c.height - 1 - row : row;
-            ASSERT_EQ(std::memcmp(viewerPixels.data() + row * rowBytes, embeddedPixels.data() + embeddedRow * rowBytes,
-                                  rowBytes),
+            ASSERT_EQ(std::memcmp(viewerPixels.data() + row * rowBytes,
+                                  embeddedPixels.data() + embeddedRow * rowBytes, rowBytes),
                       0)
                 << "row " << row;
         }

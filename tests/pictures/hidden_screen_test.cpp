@@ -189,7 +189,7 @@ Buffer decodedHiddenPicture() {
 // Watches the presented frames: the tick after each, copies of chosen frames, and a quit
 // request at a chosen frame, as a user pressing Escape.
 class FrameRecorder final : public FrameObserver {
-public:
+  public:
     FrameRecorder(platform::TickSource& ticks, platform::HeadlessDisplay& display)
         : ticks_(ticks), display_(display) {}
     void framePresented(const FrameSurface& surface, double) override {
@@ -208,7 +208,7 @@ public:
     std::map<long, Buffer> kept;
     long quitAfter = -1;  // frames presented when the quit request comes
 
-private:
+  private:
     platform::TickSource& ticks_;
     platform::HeadlessDisplay& display_;
 };

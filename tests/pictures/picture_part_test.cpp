@@ -15,14 +15,14 @@
 namespace veldrin {
 namespace {
 
-
 TEST(StillPicture, FiveSixFiveValuesMoveToTheTopOfTheirChannels) {
     struct Case {
         std::uint16_t value;
         std::uint32_t pixel;
     };
-    for (const Case c : {Case{0xFFFF, 0xF8FCF8}, Case{0x0001, 0x000008}, Case{0x0000, 0}, Case{0xF800, 0xF80000},
-                         Case{0x07E0, 0x00FC00}, Case{0x0020, 0x000400}, Case{0x8410, 0x808080}}) {
+    for (const Case c :
+         {Case{0xFFFF, 0xF8FCF8}, Case{0x0001, 0x000008}, Case{0x0000, 0}, Case{0xF800, 0xF80000},
+          Case{0x07E0, 0x00FC00}, Case{0x0020, 0x000400}, Case{0x8410, 0x808080}}) {
         EXPECT_EQ(expand565(c.value), c.pixel) << std::hex << c.value;
     }
     // Every value keeps its bits: the expansion is one to one.
@@ -36,7 +36,7 @@ TEST(StillPicture, FiveSixFiveValuesMoveToTheTopOfTheirChannels) {
 }
 
 class StillPictureLoad : public ::testing::Test {
-protected:
+  protected:
     // A member whose pixel at (x, y) is the 5-6-5 value (x * 31 + y) & 0xFFFF.
     static std::vector<std::uint8_t> numberedMember() {
         std::vector<std::uint8_t> bytes;

@@ -13,14 +13,14 @@ namespace {
 
 // A tone whose samples count up, so that the WAV shows whether any sample was lost.
 class CountingSource : public AudioSource {
-public:
+  public:
     void renderAudio(std::int16_t* out, std::size_t frames) override {
         for (std::size_t i = 0; i < frames; ++i) {
             out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(next_++);
         }
     }
 
-private:
+  private:
     int next_ = 0;
 };
 
@@ -29,8 +29,12 @@ std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::uint32_t bigEndian32(const std::uint8_t* at) { return at[0] << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
-std::uint32_t littleEndian32(const std::uint8_t* at) { return at[0] | at[1] << 8 | at[2] << 16 | at[3] << 24; }
+std::uint32_t bigEndian32(const std::uint8_t* at) {
+    return at[0] << 24 | at[1] << 16 | at[2] << 8 | at[3];
+}
+std::uint32_t littleEndian32(const std::uint8_t* at) {
+    return at[0] | at[1] << 8 | at[2] << 16 | at[3] << 24;
+}
 
 TEST(CaptureDisplay, AudioPerFrameAddsUpToTheExactRunLength) {
     for (std::uint32_t fps : {10u, 24u, 30u, 60u, 7u}) {

@@ -27,7 +27,7 @@ TEST(VirtualTickSource, SleepsAdvanceByTheRequestedTimeAndTheCounterWraps) {
     VirtualTickSource ticks(50, 0xFFFFFFF0u);
     const std::uint32_t start = ticks.now();
     ticks.sleep(10);
-    ticks.framePresented();  // 20 ms
+    ticks.framePresented();       // 20 ms
     EXPECT_EQ(ticks.now(), 14u);  // wrapped past 2^32
     EXPECT_EQ(ticks.now() - start, 30u);
     ticks.sleep(0);

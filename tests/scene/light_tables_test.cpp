@@ -35,7 +35,8 @@ TEST(LightTables, SpotPatternsAreProductsOfTwoSines) {
         buildSpotPattern(k, pattern.data());
         for (int a = 0; a < 256; ++a) {
             for (int b = 0; b < 256; ++b) {
-                const float value = std::fabs(sinF(static_cast<float>(a) * k) * 57.6f * sinF(static_cast<float>(b) * k));
+                const float value =
+                    std::fabs(sinF(static_cast<float>(a) * k) * 57.6f * sinF(static_cast<float>(b) * k));
                 ASSERT_EQ(pattern[a * 256 + b], ceilToInt(value)) << k << " " << a << " " << b;
             }
         }
@@ -56,7 +57,8 @@ TEST(LightTables, AnimatedPatternFramesFollowTheirWaves) {
                                           wave(static_cast<float>(a + b), 0.05f, 0.075f) +
                                           wave(static_cast<float>(b + 255 - a), 0.055f, 0.1125f));
                 const float m = std::min(1.0f, 2.0f * sinF(fa * 0.01227f) * (2.0f * sinF(fb * 0.01227f)));
-                ASSERT_EQ(frames[p * 65536 + a * 256 + b], std::min(63, ceilToInt(s * m * 9.2f))) << p << " " << a << " " << b;
+                ASSERT_EQ(frames[p * 65536 + a * 256 + b], std::min(63, ceilToInt(s * m * 9.2f)))
+                    << p << " " << a << " " << b;
             }
         }
     }
@@ -118,7 +120,8 @@ TEST(FlareTables, SpritesHoldARingAndAGlowWithRays) {
         for (int x = -64; x < 64; ++x) {
             const float r = std::sqrt(static_cast<float>(x * x + y * y));
             const float ring = 10.0f - std::fabs(r - 53.0f);
-            ASSERT_EQ(sprites[(64 + y) * 256 + 64 + x], ring >= 0 ? ceilToInt(2.0f * ring) : 0) << x << " " << y;
+            ASSERT_EQ(sprites[(64 + y) * 256 + 64 + x], ring >= 0 ? ceilToInt(2.0f * ring) : 0)
+                << x << " " << y;
             const float glow = 50.0f - r;
             const int glowValue = glow >= 0 ? std::min(ceilToInt(glow), 20) : 0;
             // The rays only ever add to the glow.

@@ -94,7 +94,8 @@ TEST_P(SceneContentTest, WallsCoverEveryFrame) {
             continue;
         }
         ASSERT_LT(scene->view.camera.visitCount, kViewMaxCells) << t;
-        const auto holes = std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
+        const auto holes =
+            std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
         ASSERT_EQ(holes, 0) << "at " << t << " ms";
     }
 }
@@ -128,8 +129,8 @@ TEST(SceneContent, ExercisesEveryFeatureOfTheEngine) {
             EXPECT_NE(spot.cell, nullptr);
         }
         for (std::int32_t c = 0; c < scene->world.types[1].count; ++c) {
-            cellEvents =
-                cellEvents || static_cast<CameraObject*>(scene->world.types[1].record(c))->cellEvents.count > 0;
+            cellEvents = cellEvents ||
+                         static_cast<CameraObject*>(scene->world.types[1].record(c))->cellEvents.count > 0;
         }
         bool fullWrap = false, smallWrap = false;
         for (std::int32_t m = 0; m < scene->world.materialCount; ++m) {

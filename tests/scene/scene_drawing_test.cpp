@@ -77,7 +77,8 @@ class DrawingTest : public ::testing::Test {
         drawScene(*scene);
     }
     int unwritten() const {
-        return static_cast<int>(std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker));
+        return static_cast<int>(
+            std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker));
     }
     MeshObject* mesh(int index) const { return loaded->record<MeshObject>(kMesh, index); }
 

@@ -97,8 +97,14 @@ struct SpotEntry {
 };
 
 inline formats::SpotRecord spotRecord(const SpotEntry& spot) {
-    return {spot.target,   constantTrack(spot.position), constantTrack({spot.cone}), constantTrack({0.0f}),
-            spot.togglesA, spot.togglesB,                spot.flags,                 spot.patternKind};
+    return {spot.target,
+            constantTrack(spot.position),
+            constantTrack({spot.cone}),
+            constantTrack({0.0f}),
+            spot.togglesA,
+            spot.togglesB,
+            spot.flags,
+            spot.patternKind};
 }
 
 using CellFaceEntry = formats::CellFaceRecord;

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tracks/keyframe_tracks.h"
 #include "scene_harness.h"
 #include "test_world.h"
+#include "tracks/keyframe_tracks.h"
 
 namespace veldrin {
 

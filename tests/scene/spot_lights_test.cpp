@@ -21,11 +21,11 @@
 namespace veldrin {
 namespace {
 
+using formats::constantTrack;
 using test::FillFixture;
 using test::LoadedWorld;
 using test::SpotEntry;
 using test::WorldFile;
-using formats::constantTrack;
 using tracks::Vec3;
 
 // A 64 x 48 frame whose pixels all belong to surface 7 at shade 60, with a uniform light map.
@@ -64,7 +64,8 @@ TEST(SpotLights, LightIsAddedToTheShadeOfItsSurfaceOnlyAndWrapsAtAByte) {
         std::int32_t level;  // the perspective fill for levels 0..3, the affine one otherwise
         std::uint8_t expected;
     };
-    const Case cases[] = {{58, 60, -1, 118}, {58, 60, 0, 118}, {58, 60, 5, 118}, {10, 250, -1, 4}, {10, 250, 3, 4}};
+    const Case cases[] = {
+        {58, 60, -1, 118}, {58, 60, 0, 118}, {58, 60, 5, 118}, {10, 250, -1, 4}, {10, 250, 3, 4}};
     for (const Case& c : cases) {
         LightFixture f(c.mapValue, c.shade);
         f.frame[24 * 64 + 33] = pixelTemplate(c.shade, 0, 8) | 5;  // another surface
@@ -164,7 +165,8 @@ TEST(SpotLights, ALampThatIsOffOrInNoCellChangesNothing) {
     lamps.addSpot(nowhere, -1);
     LoadedWorld lit(lamps);
     drawSceneFrame(*lit.scene, 0);
-    EXPECT_EQ(std::vector<std::uint32_t>(lit.scene->frame.pixels, lit.scene->frame.pixels + lit.scene->frame.frameSize),
+    EXPECT_EQ(std::vector<std::uint32_t>(lit.scene->frame.pixels,
+                                         lit.scene->frame.pixels + lit.scene->frame.frameSize),
               expected);
 }
 
@@ -224,8 +226,8 @@ struct FlareFixture : FillFixture {
 TEST(LensFlares, SamplesAroundTheLampsPointDecideWhetherItShows) {
     struct Case {
         const char* what;
-        std::uint8_t id;     // of every pixel
-        float lampFacing;    // the lamp's forward x
+        std::uint8_t id;   // of every pixel
+        float lampFacing;  // the lamp's forward x
         bool shows;
     };
     const Case cases[] = {{"unhidden", 3, -1.0f, true},
@@ -325,7 +327,8 @@ TEST(SpotLights, AnyLampPlacementStaysWithinEveryBuffer) {
     for (int trial = 0; trial < 12; ++trial) {
         WorldFile world(3);  // the camera at (1, 5, 5) looking along +x, target 0
         for (int t = 0; t < 3; ++t) {
-            world.addTarget(constantTrack({coordinate(random), coordinate(random) / 3, coordinate(random) / 3}), -1);
+            world.addTarget(
+                constantTrack({coordinate(random), coordinate(random) / 3, coordinate(random) / 3}), -1);
         }
         for (int s = 0; s < 3; ++s) {
             SpotEntry spot;

@@ -7,7 +7,8 @@ namespace veldrin::test {
 
 // Indices of the loaded type table, by node kind.
 inline constexpr int kMesh = static_cast<int>(NodeKind::kMesh), kCamera = static_cast<int>(NodeKind::kCamera),
-                     kSpot = static_cast<int>(NodeKind::kSpotLight), kTarget = static_cast<int>(NodeKind::kTarget),
+                     kSpot = static_cast<int>(NodeKind::kSpotLight),
+                     kTarget = static_cast<int>(NodeKind::kTarget),
                      kPoint = static_cast<int>(NodeKind::kPoint);
 
 // A file with `cells` closed boxes side by side along x (10 units each, joined by portals), a

@@ -81,8 +81,8 @@ TEST_F(VisibilityTest, RollTurnsTheSideAxesAboutTheViewDirection) {
 TEST_F(VisibilityTest, PortalWalkVisitsRingsInOrderWithLevels) {
     load(WorldFile(4));
     findVisibleCells(scene->view, scene->view.camera, kViewMaxCells);
-    EXPECT_EQ(visitedCells(),
-              (std::vector<Cell*>{&scene->world.cells[0], &scene->world.cells[1], &scene->world.cells[2], &scene->world.cells[3]}));
+    EXPECT_EQ(visitedCells(), (std::vector<Cell*>{&scene->world.cells[0], &scene->world.cells[1],
+                                                  &scene->world.cells[2], &scene->world.cells[3]}));
     const std::int32_t levels[] = {0, 0, 1, 2};
     for (int e = 0; e < 4; ++e) {
         EXPECT_EQ(scene->view.camera.visitList[e].level, levels[e]);
@@ -160,7 +160,7 @@ TEST_F(VisibilityTest, DrawListsSortRootsPerCellAndSkipHiddenOrForeignRoots) {
 TEST_F(VisibilityTest, NextDrawableWalksTheSubtreeOnly) {
     WorldFile world;
     MeshEntry m;
-    world.addMesh(m, -1, 2);                       // mesh 0: R (children T, mesh 2)
+    world.addMesh(m, -1, 2);                                 // mesh 0: R (children T, mesh 2)
     nodeHeader(world.file.nodes, NodeKind::kTarget, -1, 1);  // T, not drawable, with child mesh 1
     writeTargetRecord(world.file.nodes, constantTrack({0, 0, 0}));
     world.file.counts[kTarget] += 1;

@@ -195,7 +195,7 @@ TEST(BitmapFont, HasEveryPrintableCharacterOnItsGrid) {
 
 // A dialog window that plays back events and remembers what it was asked to do.
 class ScriptedWindow final : public platform::DialogWindow {
-public:
+  public:
     bool open(int width, int height, const std::string& title, std::string& error) override {
         openedWidth = width;
         openedHeight = height;

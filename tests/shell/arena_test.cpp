@@ -14,7 +14,6 @@
 namespace veldrin {
 namespace {
 
-
 void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
     for (int i = 0; i < 4; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
@@ -32,9 +31,11 @@ void expectOutOfMemory(const std::function<void()>& allocate) {
 }
 
 class ArenaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { arenaReserve(arena, 1000); }
-    std::ptrdiff_t offset(const void* pointer) const { return static_cast<const std::uint8_t*>(pointer) - arena.base; }
+    std::ptrdiff_t offset(const void* pointer) const {
+        return static_cast<const std::uint8_t*>(pointer) - arena.base;
+    }
     Arena arena;
 };
 
@@ -136,9 +137,11 @@ TEST(Fatal, FormatsTheMessageAndEndsWithExitCode255) {
 
 TEST(Fatal, AReporterScopePutsBackTheReporterItReplaced) {
     std::vector<std::string> reports;
-    const FatalReporterScope outer([&](const std::string& message) { reports.push_back("outer " + message); });
+    const FatalReporterScope outer(
+        [&](const std::string& message) { reports.push_back("outer " + message); });
     {
-        const FatalReporterScope inner([&](const std::string& message) { reports.push_back("inner " + message); });
+        const FatalReporterScope inner(
+            [&](const std::string& message) { reports.push_back("inner " + message); });
         EXPECT_THROW(fatal("a"), ShowExit);
     }
     EXPECT_THROW(fatal("b"), ShowExit);

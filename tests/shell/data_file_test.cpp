@@ -2,11 +2,10 @@
 #include "app/data_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace veldrin {
 namespace {
@@ -20,12 +19,17 @@ TEST(DataFile, TheFoldersFollowTheBaseDirectoryRules) {
         Folders folders;
     };
     const Case cases[] = {
-        {"nothing set", {nullptr, nullptr, nullptr, ""}, {".", "/usr/local/share/veldrin", "/usr/share/veldrin"}},
-        {"home only", {nullptr, nullptr, "/home/a", ""},
+        {"nothing set",
+         {nullptr, nullptr, nullptr, ""},
+         {".", "/usr/local/share/veldrin", "/usr/share/veldrin"}},
+        {"home only",
+         {nullptr, nullptr, "/home/a", ""},
          {".", "/home/a/.local/share/veldrin", "/usr/local/share/veldrin", "/usr/share/veldrin"}},
-        {"empty variables count as unset", {"", "", "/home/a", ""},
+        {"empty variables count as unset",
+         {"", "", "/home/a", ""},
          {".", "/home/a/.local/share/veldrin", "/usr/local/share/veldrin", "/usr/share/veldrin"}},
-        {"all set, in order", {"/d", "/s1:/s2", "/home/a", "/opt/v/bin"},
+        {"all set, in order",
+         {"/d", "/s1:/s2", "/home/a", "/opt/v/bin"},
          {".", "/d/veldrin", "/s1/veldrin", "/s2/veldrin", "/opt/v/share/veldrin"}},
         {"relative and empty entries are ignored", {"rel", "x::/s", "/home/a", ""}, {".", "/s/veldrin"}},
     };

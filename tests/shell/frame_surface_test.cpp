@@ -46,18 +46,21 @@ TEST(ScaleImage, StepsAndEndPixels) {
         int sourceWidth, sourceHeight, width, height;
         RoundingMode mode;
     };
-    for (const Case c : {Case{640, 480, 800, 600, RoundingMode::kNearest}, Case{640, 480, 800, 600, RoundingMode::kUpward},
-                         Case{640, 480, 320, 240, RoundingMode::kNearest}, Case{640, 480, 512, 384, RoundingMode::kUpward},
-                         Case{640, 480, 400, 300, RoundingMode::kUpward}}) {
+    for (const Case c :
+         {Case{640, 480, 800, 600, RoundingMode::kNearest}, Case{640, 480, 800, 600, RoundingMode::kUpward},
+          Case{640, 480, 320, 240, RoundingMode::kNearest}, Case{640, 480, 512, 384, RoundingMode::kUpward},
+          Case{640, 480, 400, 300, RoundingMode::kUpward}}) {
         const auto source = numberedImage(c.sourceWidth, c.sourceHeight);
         std::vector<std::uint32_t> destination(static_cast<std::size_t>(c.width) * c.height);
-        scaleImage(source.data(), destination.data(), c.sourceWidth, c.sourceHeight, c.width, c.height, c.mode);
+        scaleImage(source.data(), destination.data(), c.sourceWidth, c.sourceHeight, c.width, c.height,
+                   c.mode);
         // The step is the ratio in 16.16, and source positions are floor(k * step / 65536).
         const auto step = static_cast<std::uint64_t>(
             convertToInt(static_cast<double>(c.sourceWidth) / c.width * 65536, c.mode));
         for (int y : {0, 1, c.height / 2, c.height - 1}) {
             for (int x : {0, 1, c.width / 3, c.width - 1}) {
-                const std::uint32_t want = static_cast<std::uint32_t>((y * step >> 16) << 12 | (x * step >> 16));
+                const std::uint32_t want =
+                    static_cast<std::uint32_t>((y * step >> 16) << 12 | (x * step >> 16));
                 ASSERT_EQ(destination[static_cast<std::size_t>(y) * c.width + x], want)
                     << c.width << "x" << c.height << " at " << x << "," << y;
             }

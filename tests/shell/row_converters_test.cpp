@@ -18,24 +18,47 @@ struct ConverterCase {
     std::vector<std::uint8_t> (*expected)(std::uint32_t pixel);
 };
 
-std::uint32_t r(std::uint32_t p) { return (p >> 16) & 0xFF; }
-std::uint32_t g(std::uint32_t p) { return (p >> 8) & 0xFF; }
-std::uint32_t b(std::uint32_t p) { return p & 0xFF; }
+std::uint32_t r(std::uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+std::uint32_t g(std::uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+std::uint32_t b(std::uint32_t p) {
+    return p & 0xFF;
+}
 std::vector<std::uint8_t> word32(std::uint32_t w) {
     return {std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16), std::uint8_t(w >> 24)};
 }
-std::vector<std::uint8_t> word16(std::uint32_t w) { return {std::uint8_t(w), std::uint8_t(w >> 8)}; }
+std::vector<std::uint8_t> word16(std::uint32_t w) {
+    return {std::uint8_t(w), std::uint8_t(w >> 8)};
+}
 
 const ConverterCase kCases[] = {
     {"xrgb8888", {32, 0xFF0000, 0xFF00, 0xFF}, 4, [](std::uint32_t p) { return word32(p); }},
-    {"xbgr8888", {32, 0xFF, 0xFF00, 0xFF0000}, 4, [](std::uint32_t p) { return word32(b(p) << 16 | g(p) << 8 | r(p)); }},
-    {"bgr24", {24, 0xFF0000, 0xFF00, 0xFF}, 3,
-     [](std::uint32_t p) { return std::vector<std::uint8_t>{std::uint8_t(b(p)), std::uint8_t(g(p)), std::uint8_t(r(p))}; }},
-    {"rgb24", {24, 0xFF, 0xFF00, 0xFF0000}, 3,
-     [](std::uint32_t p) { return std::vector<std::uint8_t>{std::uint8_t(r(p)), std::uint8_t(g(p)), std::uint8_t(b(p))}; }},
-    {"rgb565", {16, 0xF800, 0x7E0, 0x1F}, 2,
+    {"xbgr8888",
+     {32, 0xFF, 0xFF00, 0xFF0000},
+     4,
+     [](std::uint32_t p) { return word32(b(p) << 16 | g(p) << 8 | r(p)); }},
+    {"bgr24",
+     {24, 0xFF0000, 0xFF00, 0xFF},
+     3,
+     [](std::uint32_t p) {
+         return std::vector<std::uint8_t>{std::uint8_t(b(p)), std::uint8_t(g(p)), std::uint8_t(r(p))};
+     }},
+    {"rgb24",
+     {24, 0xFF, 0xFF00, 0xFF0000},
+     3,
+     [](std::uint32_t p) {
+         return std::vector<std::uint8_t>{std::uint8_t(r(p)), std::uint8_t(g(p)), std::uint8_t(b(p))};
+     }},
+    {"rgb565",
+     {16, 0xF800, 0x7E0, 0x1F},
+     2,
      [](std::uint32_t p) { return word16((r(p) >> 3) << 11 | (g(p) >> 2) << 5 | (b(p) >> 3)); }},
-    {"bgr565", {16, 0x1F, 0x7E0, 0xF800}, 2,
+    {"bgr565",
+     {16, 0x1F, 0x7E0, 0xF800},
+     2,
      [](std::uint32_t p) { return word16((b(p) >> 3) << 11 | (g(p) >> 2) << 5 | (r(p) >> 3)); }},
 };
 

@@ -15,7 +15,7 @@ namespace veldrin {
 namespace {
 
 class EmptyStream : public DataStream {
-public:
+  public:
     void open(const std::string&) override {}
     std::int32_t read(void*, std::int32_t) override { return 0; }
     void skip(std::int32_t) override {}
@@ -23,7 +23,7 @@ public:
 
 // A headless display that keeps the message boxes it was asked to show.
 class MessageBoxDisplay : public platform::HeadlessDisplay {
-public:
+  public:
     void showMessageBox(const std::string& caption, const std::string& text) override {
         messageBoxes.push_back(caption + ": " + text);
     }
@@ -31,7 +31,7 @@ public:
 };
 
 class ShowSequenceTest : public ::testing::Test {
-protected:
+  protected:
     ShowSequenceTest() : ticks(50, 1000) {
         settings.headless = true;
         settings.useSetupDialog = false;
@@ -63,7 +63,8 @@ protected:
             }};
             parts[i].runner = [this, number](ShowContext& context) {
                 calls.push_back("run " + std::to_string(number));
-                EXPECT_EQ(context.arena.fill - context.arena.base, 1000);  // the arena was emptied after the last part
+                EXPECT_EQ(context.arena.fill - context.arena.base,
+                          1000);  // the arena was emptied after the last part
                 for (int frame = 0; frame < 3; ++frame) {
                     context.clock.setSceneTime(context.clock.elapsedMs());
                     context.clock.pollFrame();
@@ -91,10 +92,22 @@ protected:
 TEST_F(ShowSequenceTest, AllFivePartsRunInOrderWithTheirSongs) {
     settings.dataFile = "show.dat";
     EXPECT_EQ(run(), 0);
-    const std::vector<std::string> expected = {
-        "archive show.dat", "music",  "load 1", "song fx.xm 0",    "run 1", "load 2",        "song looping.xm 0",
-        "run 2",            "load 3", "run 3",  "load 4",          "song fx.xm 32", "run 4", "load 5",
-        "song brolt.xm 0",  "run 5"};
+    const std::vector<std::string> expected = {"archive show.dat",
+                                               "music",
+                                               "load 1",
+                                               "song fx.xm 0",
+                                               "run 1",
+                                               "load 2",
+                                               "song looping.xm 0",
+                                               "run 2",
+                                               "load 3",
+                                               "run 3",
+                                               "load 4",
+                                               "song fx.xm 32",
+                                               "run 4",
+                                               "load 5",
+                                               "song brolt.xm 0",
+                                               "run 5"};
     EXPECT_EQ(calls, expected);
     // Three frames per runner, one after-step frame for every part but the still picture.
     EXPECT_EQ(framesShown, 5 * 3 + 4);
@@ -103,8 +116,9 @@ TEST_F(ShowSequenceTest, AllFivePartsRunInOrderWithTheirSongs) {
 TEST_F(ShowSequenceTest, StartPartSkipsTheEarlierPartsAndTheirSongs) {
     settings.startPart = 3;
     EXPECT_EQ(run(), 0);
-    const std::vector<std::string> expected = {"archive ", "music",         "load 3", "run 3",           "load 4",
-                                               "song fx.xm 32", "run 4", "load 5", "song brolt.xm 0", "run 5"};
+    const std::vector<std::string> expected = {"archive ",        "music",         "load 3", "run 3",
+                                               "load 4",          "song fx.xm 32", "run 4",  "load 5",
+                                               "song brolt.xm 0", "run 5"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -209,7 +223,10 @@ TEST_F(ShowSequenceTest, MissingPiecesStopTheShowWithExitCodeZero) {
 }
 
 TEST_F(ShowSequenceTest, TheFrameShownBeforeDrawingIsTheFillValue) {
-    parts[0].runner = [](ShowContext& context) { context.clock.pollFrame(); throw ShowExit{0}; };
+    parts[0].runner = [](ShowContext& context) {
+        context.clock.pollFrame();
+        throw ShowExit{0};
+    };
     EXPECT_EQ(run(), 0);
     for (std::uint8_t byte : display.screen()) {
         ASSERT_EQ(byte, 0x0F);
@@ -218,7 +235,8 @@ TEST_F(ShowSequenceTest, TheFrameShownBeforeDrawingIsTheFillValue) {
 
 // A headless display, a virtual clock and a 640 x 480 frame, ready to present.
 struct HeadlessFrame {
-    HeadlessFrame(std::uint32_t fps, std::uint32_t startTick) : ticks(fps, startTick), presenter(display, ticks) {
+    HeadlessFrame(std::uint32_t fps, std::uint32_t startTick)
+        : ticks(fps, startTick), presenter(display, ticks) {
         std::string error;
         EXPECT_TRUE(display.open(platform::DisplayConfig{}, error));
         EXPECT_TRUE(presenter.selectConverter());

@@ -14,7 +14,7 @@
 namespace veldrin::test {
 
 class MemoryStream : public DataStream {
-public:
+  public:
     std::map<std::string, std::vector<std::uint8_t>> members;
 
     void open(const std::string& name) override {
@@ -46,7 +46,7 @@ public:
     }
     std::size_t position() const { return position_; }
 
-private:
+  private:
     const std::vector<std::uint8_t>* current_ = nullptr;
     std::string name_;
     std::size_t position_ = 0;

@@ -18,9 +18,11 @@ void appendWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
 }
 
 class TrackReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { arenaReserve(arena, 1000); }
-    std::ptrdiff_t offset(const void* pointer) const { return static_cast<const std::uint8_t*>(pointer) - arena.base; }
+    std::ptrdiff_t offset(const void* pointer) const {
+        return static_cast<const std::uint8_t*>(pointer) - arena.base;
+    }
     void open(const std::vector<std::uint8_t>& bytes) {
         stream.members["tracks"] = bytes;
         stream.open("tracks");

@@ -99,7 +99,8 @@ double StateVariableFilter::lowPass(double input) {
     return v2;
 }
 
-OnePoleHighPass::OnePoleHighPass(double rate, double hz) : coefficient_(1.0 / (1.0 + maths::kTwoPi * hz / rate)) {}
+OnePoleHighPass::OnePoleHighPass(double rate, double hz)
+    : coefficient_(1.0 / (1.0 + maths::kTwoPi * hz / rate)) {}
 
 double OnePoleHighPass::process(double input) {
     previousOutput_ = coefficient_ * (previousOutput_ + input - previousInput_);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/maths/exact.h"
 #include "tools/composer/xm_module.h"
+#include "tools/maths/exact.h"
 
 namespace veldrin::tools {
 

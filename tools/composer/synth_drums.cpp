@@ -28,8 +28,8 @@ SynthSample synthKick(const KickSettings& settings, ComposerRandom& random) {
     const double normaliser = maths::exactTanh(settings.drive);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / settings.rate;
-        const double hz =
-            settings.endHz + (settings.startHz - settings.endHz) * maths::exactExp(-t / settings.sweepSeconds);
+        const double hz = settings.endHz +
+                          (settings.startHz - settings.endHz) * maths::exactExp(-t / settings.sweepSeconds);
         phase += maths::kTwoPi * hz / settings.rate;
         const double body = maths::exactSin(phase) * maths::exactExp(-t / settings.decaySeconds);
         const double click = settings.click * random.noise() * maths::exactExp(-t / 0.002);
@@ -58,13 +58,14 @@ SynthSample synthSnare(const SnareSettings& settings, ComposerRandom& random) {
         // The skin's tone starts a little sharp and settles.
         const double hz = settings.toneHz * (1.0 + 0.25 * maths::exactExp(-t / 0.015));
         phase += maths::kTwoPi * hz / settings.rate;
-        const double tone =
-            maths::exactSin(phase) * maths::exactExp(-t / settings.toneDecaySeconds) +
-            0.5 * maths::exactSin(phase * kSecondModeRatio) * maths::exactExp(-t / (0.6 * settings.toneDecaySeconds));
+        const double tone = maths::exactSin(phase) * maths::exactExp(-t / settings.toneDecaySeconds) +
+                            0.5 * maths::exactSin(phase * kSecondModeRatio) *
+                                maths::exactExp(-t / (0.6 * settings.toneDecaySeconds));
         const double white = random.noise();
         band.lowPass(white);
         const double wires = highPass.process(softTop.lowPass(0.3 * white + 1.2 * band.bandPass()));
-        sample.wave[i] = 0.9 * tone + settings.noiseLevel * wires * maths::exactExp(-t / settings.noiseDecaySeconds);
+        sample.wave[i] =
+            0.9 * tone + settings.noiseLevel * wires * maths::exactExp(-t / settings.noiseDecaySeconds);
     }
     finishOneShot(sample, settings.reverbSeconds, settings.reverbWet);
     return sample;
@@ -119,7 +120,8 @@ SynthSample synthMetal(const MetalSettings& settings, ComposerRandom& random) {
         const double startPhase = random.unit() * maths::kTwoPi;
         for (std::size_t i = 0; i < frames; ++i) {
             const double t = static_cast<double>(i) / settings.rate;
-            sample.wave[i] += level * maths::exactSin(startPhase + maths::kTwoPi * hz * t) * maths::exactExp(-t / decay);
+            sample.wave[i] +=
+                level * maths::exactSin(startPhase + maths::kTwoPi * hz * t) * maths::exactExp(-t / decay);
         }
     }
     // The strike itself: a brief noise transient.

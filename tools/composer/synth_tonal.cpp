@@ -69,9 +69,10 @@ SynthSample synthPad(const PadSettings& settings) {
     std::uint64_t cycles = 0;
     const std::uint64_t loopFrames = tunedLoop(settings.rate, settings.pitchHz, settings.loopSeconds, cycles);
     sample.pitchHz = static_cast<double>(cycles) * settings.rate / static_cast<double>(loopFrames);
-    const WaveTable saw = WaveTable::fromHarmonics(
-        harmonicsBelow(sample.pitchHz, settings.rate, 0.5),
-        [&](int h) { return 1.0 / maths::exactExp(settings.harmonicTilt * maths::exactLog(static_cast<double>(h))); });
+    const WaveTable saw =
+        WaveTable::fromHarmonics(harmonicsBelow(sample.pitchHz, settings.rate, 0.5), [&](int h) {
+            return 1.0 / maths::exactExp(settings.harmonicTilt * maths::exactLog(static_cast<double>(h)));
+        });
     const auto detune = static_cast<std::uint64_t>(settings.detuneCycles);
     // Warm-up loops let the filter and the room settle, so the kept loop is exactly periodic.
     const int warmLoops = settings.reverbWet > 0.0 ? 3 : 1;
@@ -159,8 +160,8 @@ SynthSample synthBell(const BellSettings& settings) {
                                                      maths::exactExp(-t / settings.indexDecaySeconds);
         const double modulator = index * maths::exactSin(maths::kTwoPi * modulatorHz * t);
         const double attack = t < 0.002 ? t / 0.002 : 1.0;
-        sample.wave[i] =
-            attack * maths::exactExp(-t / settings.decaySeconds) * maths::exactSin(maths::kTwoPi * sample.pitchHz * t + modulator);
+        sample.wave[i] = attack * maths::exactExp(-t / settings.decaySeconds) *
+                         maths::exactSin(maths::kTwoPi * sample.pitchHz * t + modulator);
     }
     if (settings.reverbWet > 0.0) {
         addReverb(sample.wave, settings.rate, settings.reverbSeconds, settings.reverbWet);

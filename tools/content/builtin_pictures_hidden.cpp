@@ -130,7 +130,8 @@ void circleStrokes(std::vector<StrokeSegment>& strokes, double cx, double cy, do
     for (int i = 0; i < pieces; ++i) {
         const double a0 = 2.0 * kPi * i / pieces;
         const double a1 = 2.0 * kPi * (i + 1) / pieces;
-        strokes.push_back({cx + r * exactCos(a0), cy + r * exactSin(a0), cx + r * exactCos(a1), cy + r * exactSin(a1)});
+        strokes.push_back(
+            {cx + r * exactCos(a0), cy + r * exactSin(a0), cx + r * exactCos(a1), cy + r * exactSin(a1)});
     }
 }
 
@@ -149,10 +150,10 @@ Engraving engrave() {
         const double aLeft = a - kPi / 8.0;
         const double aRight = a + kPi / 8.0;
         const double waist = 4.0;
-        small.push_back(
-            {ex + waist * exactCos(aLeft), ey + waist * exactSin(aLeft), ex + tip * exactCos(a), ey + tip * exactSin(a)});
-        small.push_back(
-            {ex + tip * exactCos(a), ey + tip * exactSin(a), ex + waist * exactCos(aRight), ey + waist * exactSin(aRight)});
+        small.push_back({ex + waist * exactCos(aLeft), ey + waist * exactSin(aLeft), ex + tip * exactCos(a),
+                         ey + tip * exactSin(a)});
+        small.push_back({ex + tip * exactCos(a), ey + tip * exactSin(a), ex + waist * exactCos(aRight),
+                         ey + waist * exactSin(aRight)});
     }
 
     LineStyle title;

@@ -30,7 +30,7 @@ void layoutLine(std::vector<StrokeSegment>& out, std::string_view text, double x
 
 // Distance from every pixel centre to the nearest stroke centre line, up to a limit.
 class DistanceField {
-public:
+  public:
     DistanceField(int width, int height, double limit);
     void stamp(const std::vector<StrokeSegment>& segments);
     double at(int x, int y) const { return values_[static_cast<std::size_t>(y) * width_ + x]; }
@@ -39,7 +39,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     int width_;
     int height_;
     double limit_;

@@ -173,7 +173,8 @@ std::vector<std::uint8_t> makeCreditsMember() {
             const std::int32_t y = part == 0 ? 112 - image.height : 128;
             // The level reaches 256 (the dissolve begins) at kDissolveFrom.
             const std::int32_t base = 256 - (start - kDissolveFrom) * kDissolveSpeed / 1024;
-            file.images.push_back({image.width, image.height, image.levels, x, y, start, base, kDissolveSpeed, part});
+            file.images.push_back(
+                {image.width, image.height, image.levels, x, y, start, base, kDissolveSpeed, part});
         }
     }
     for (std::size_t s = 0; s < std::size(kScreens); ++s) {

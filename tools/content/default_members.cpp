@@ -13,12 +13,9 @@ namespace veldrin::tools {
 
 const std::vector<GeneratedMember>& defaultMembers() {
     static const std::vector<GeneratedMember> members = {
-        {"credits.bin", &makeCreditsMember, 2},
-        {"scene.bin", &makeSceneMember, 1},
-        {"2dfx.bin", &makeTwoDfxMember, 2},
-        {"mainpart.mv2", &makeMainPartMember, 1},
-        {"lorvin.bin", &makeLorvinMember, 3},
-        {"erzdata.bin", &makeErzFigureMember, 3},
+        {"credits.bin", &makeCreditsMember, 2}, {"scene.bin", &makeSceneMember, 1},
+        {"2dfx.bin", &makeTwoDfxMember, 2},     {"mainpart.mv2", &makeMainPartMember, 1},
+        {"lorvin.bin", &makeLorvinMember, 3},   {"erzdata.bin", &makeErzFigureMember, 3},
         {"erz.bin", &makeErzMember, 1},
     };
     return members;

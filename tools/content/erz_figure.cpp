@@ -15,8 +15,8 @@ namespace veldrin::tools {
 
 using formats::ByteSink;
 using formats::constantTrack;
-using formats::smoothTrack;
 using formats::SmoothKey;
+using formats::smoothTrack;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -32,7 +32,8 @@ std::vector<FigurePoint> arc(double radius, double fromDegrees, double toDegrees
     std::vector<FigurePoint> points;
     for (int i = 0; i <= steps; ++i) {
         const double angle = fromDegrees * kPi / 180.0 + sweep * i / steps;
-        points.push_back({kCentreX + radius * maths::exactCos(angle), kCentreY + radius * maths::exactSin(angle)});
+        points.push_back(
+            {kCentreX + radius * maths::exactCos(angle), kCentreY + radius * maths::exactSin(angle)});
     }
     return points;
 }
@@ -62,12 +63,12 @@ std::vector<FigurePoint> horizon() {
 
 std::vector<std::vector<FigurePoint>> erzFigurePaths() {
     return {
-        arc(7.0, 97.0, 262.0),   // left half of the ring, top to bottom
-        arc(7.0, 83.0, -82.0),   // right half
+        arc(7.0, 97.0, 262.0),  // left half of the ring, top to bottom
+        arc(7.0, 83.0, -82.0),  // right half
         horizon(),
-        line({4.0, 5.6}, {8.6, -3.4}),    // the V
+        line({4.0, 5.6}, {8.6, -3.4}),  // the V
         line({14.0, 5.6}, {9.4, -3.4}),
-        {{2.6, 7.4}, {3.3, 7.9}},         // stars
+        {{2.6, 7.4}, {3.3, 7.9}},  // stars
         {{15.6, 7.9}, {16.2, 7.4}},
         {{1.2, -4.2}, {1.9, -4.6}},
         {{16.6, -4.9}, {17.2, -4.4}},

@@ -11,7 +11,7 @@ namespace veldrin::tools {
 namespace {
 
 constexpr int kColumns = 5;
-constexpr int kRows = 9;  // seven above the baseline, two for descenders
+constexpr int kRows = 9;            // seven above the baseline, two for descenders
 constexpr double kPixelSize = 1.5;  // canvas pixels per font pixel
 constexpr int kSpaceColumns = 3;
 constexpr int kTopLevel = 31;

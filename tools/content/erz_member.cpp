@@ -20,8 +20,8 @@ namespace veldrin::tools {
 
 using formats::ByteSink;
 using formats::constantTrack;
-using formats::smoothTrack;
 using formats::SmoothKey;
+using formats::smoothTrack;
 using maths::smoothStep01;
 namespace {
 
@@ -56,7 +56,8 @@ void paintRamp(std::vector<std::uint8_t>& palette, const Ramp& ramp) {
 std::vector<std::uint8_t> erzPalette() {
     std::vector<std::uint8_t> palette(768, 0);  // entry 0 stays black: the empty canvas and sky
     paintRamp(palette, {kErzWallFirst, kErzWallShades, {0x040609, 0x18222C, 0x34444E, 0x5E6E70, 0xA89878}});
-    paintRamp(palette, {kErzMetalFirst, kErzMetalShades,
+    paintRamp(palette, {kErzMetalFirst,
+                        kErzMetalShades,
                         {0x0A0202, 0x3C0804, 0x8A1C06, 0xD04A0C, 0xF88C22, 0xFFC85A, 0xFFF0C8}});
     paintRamp(palette, {kErzHeadingFirst, 32, {0x000000, 0x5A1E06, 0xD0600E, 0xFFA040, 0xFFE2A8}});
     paintRamp(palette, {kErzBodyFirst, 32, {0x000000, 0x2A343C, 0x7E909A, 0xD8E2E4, 0xF8FAF8}});
@@ -86,7 +87,8 @@ double tiledFractal(double u, double v, int basePeriod, int octaves, std::uint32
     int period = basePeriod;
     for (int octave = 0; octave < octaves; ++octave) {
         const double scale = static_cast<double>(period) / kSide;
-        sum += tiledNoise(u * scale, v * scale, period, seed + static_cast<std::uint32_t>(octave) * 977u) * amplitude;
+        sum += tiledNoise(u * scale, v * scale, period, seed + static_cast<std::uint32_t>(octave) * 977u) *
+               amplitude;
         total += amplitude;
         amplitude *= 0.5;
         period *= 2;
@@ -121,7 +123,8 @@ std::vector<std::uint8_t> wallTexture() {
                 shade -= 0.1;
             }
             const int level = quantise(shade, kErzWallShades, bayer4(u, v));
-            texels[static_cast<std::size_t>(v) * kSide + u] = static_cast<std::uint8_t>(kErzWallFirst + level);
+            texels[static_cast<std::size_t>(v) * kSide + u] =
+                static_cast<std::uint8_t>(kErzWallFirst + level);
         }
     }
     return texels;
@@ -150,7 +153,8 @@ std::vector<std::uint8_t> metalTexture() {
             const double ry = 2 * nz * ny;
             const double rz = 2 * nz * nz - 1;
             double light = ry > 0 ? 0.5 + 0.4 * ry : 0.22 + 0.28 * (1 + ry);
-            light += 0.3 * maths::exactExp(-maths::exactPow((ry - 0.12) / 0.1, 2));  // the bright horizon of the vault
+            light += 0.3 * maths::exactExp(
+                               -maths::exactPow((ry - 0.12) / 0.1, 2));  // the bright horizon of the vault
             for (const Lamp& lamp : lamps) {
                 const double along = rx * lamp.x + ry * lamp.y + rz * lamp.z;
                 light += lamp.strength * maths::exactExp((along - 1) * lamp.sharpness);
@@ -162,7 +166,8 @@ std::vector<std::uint8_t> metalTexture() {
             // Spread the shades: deep red in the folds, white-hot where the vault and lamps shine.
             light = maths::exactPow(std::max(0.0, light), 1.7) * 1.35;
             const int level = quantise(light, kErzMetalShades, bayer4(u, v));
-            texels[static_cast<std::size_t>(v) * kSide + u] = static_cast<std::uint8_t>(kErzMetalFirst + level);
+            texels[static_cast<std::size_t>(v) * kSide + u] =
+                static_cast<std::uint8_t>(kErzMetalFirst + level);
         }
     }
     return texels;
@@ -172,11 +177,11 @@ std::vector<std::uint8_t> metalTexture() {
 // drips, and settles at the end; the point it looks at follows the falling metal a little.
 void cameraTracks(ByteSink& sink) {
     const std::vector<SmoothKey> eye = {
-        {0, {7.5f, -23.0f, 3.5f}},     {6000, {8.3f, -22.0f, 2.5f}},   {12000, {10.2f, -21.5f, 1.5f}},
+        {0, {7.5f, -23.0f, 3.5f}},      {6000, {8.3f, -22.0f, 2.5f}},  {12000, {10.2f, -21.5f, 1.5f}},
         {18000, {10.5f, -22.0f, 0.5f}}, {24000, {9.5f, -22.5f, 1.0f}}, {26000, {9.5f, -22.5f, 1.0f}},
     };
     const std::vector<SmoothKey> target = {
-        {0, {9.0f, 0.0f, 1.5f}},    {6000, {9.0f, 0.0f, 1.2f}},   {12000, {9.3f, 0.0f, 0.7f}},
+        {0, {9.0f, 0.0f, 1.5f}},     {6000, {9.0f, 0.0f, 1.2f}},  {12000, {9.3f, 0.0f, 0.7f}},
         {18000, {9.0f, 0.0f, 0.2f}}, {24000, {9.0f, 0.0f, 0.0f}}, {26000, {9.0f, 0.0f, 0.0f}},
     };
     sink.block(smoothTrack(eye));
@@ -198,7 +203,9 @@ void glyphs(ByteSink& sink) {
     }
 }
 
-int glyphWidth(char c) { return erzGlyph(c).width; }
+int glyphWidth(char c) {
+    return erzGlyph(c).width;
+}
 
 // Each line centred on the canvas with spacers, then a new line.
 void endText(ByteSink& sink) {

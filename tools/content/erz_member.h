@@ -7,9 +7,9 @@
 namespace veldrin::tools {
 
 // Palette index ranges of the closing part.
-inline constexpr int kErzWallFirst = 1;      // 63 shades of stone, dark to light
+inline constexpr int kErzWallFirst = 1;  // 63 shades of stone, dark to light
 inline constexpr int kErzWallShades = 63;
-inline constexpr int kErzMetalFirst = 64;    // 128 shades of molten metal, cold to white hot
+inline constexpr int kErzMetalFirst = 64;  // 128 shades of molten metal, cold to white hot
 inline constexpr int kErzMetalShades = 128;
 inline constexpr int kErzHeadingFirst = 192;  // 32 coverage levels of the headings' colour
 inline constexpr int kErzBodyFirst = 224;     // 32 coverage levels of the body text's colour

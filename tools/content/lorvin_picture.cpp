@@ -33,7 +33,9 @@ double ceilingAt(double x) {
 }
 
 // The far shore's rock line, behind the observatory.
-double farShoreAt(double x) { return kShoreY - 18 - 34 * fractalNoise(x / 120.0, 7.0, 4, kSeed + 3); }
+double farShoreAt(double x) {
+    return kShoreY - 18 - 34 * fractalNoise(x / 120.0, 7.0, 4, kSeed + 3);
+}
 
 // The beam of light from the dome's slit, rising towards the upper left; 0 outside, up to 1 in its core.
 double beamAt(double x, double y) {
@@ -76,10 +78,12 @@ Colour paintAboveWater(double x, double y) {
     if (x >= drumLeft && x <= drumRight && y >= kDomeBaseY && y <= kShoreY) {
         const double u = (x - drumLeft) / (drumRight - drumLeft);
         const double roundness = std::sqrt(std::max(0.0, 1 - (2 * u - 1) * (2 * u - 1)));
-        const bool joint = std::fmod(y - kDomeBaseY, 13.0) < 1.2 ||
-                           std::fmod(x + (std::fmod(std::floor((y - kDomeBaseY) / 13.0), 2.0) * 11) - drumLeft, 22.0) < 1.2;
+        const bool joint =
+            std::fmod(y - kDomeBaseY, 13.0) < 1.2 ||
+            std::fmod(x + (std::fmod(std::floor((y - kDomeBaseY) / 13.0), 2.0) * 11) - drumLeft, 22.0) < 1.2;
         const double grain = fractalNoise(x / 9.0, y / 9.0, 3, kSeed + 7);
-        colour = kStone * ((0.35 + 0.65 * roundness * (1 - u * 0.6)) * (0.8 + 0.4 * grain) * (joint ? 0.55 : 1.0));
+        colour =
+            kStone * ((0.35 + 0.65 * roundness * (1 - u * 0.6)) * (0.8 + 0.4 * grain) * (joint ? 0.55 : 1.0));
         for (double windowX : {kDomeX - 60, kDomeX - 20, kDomeX + 20, kDomeX + 60}) {
             if (std::fabs(x - windowX) < 5 && y > kDomeBaseY + 22 && y < kDomeBaseY + 48) {
                 const double glow = 1 - std::fabs(x - windowX) / 5;
@@ -113,7 +117,8 @@ Colour paintAboveWater(double x, double y) {
     for (const double lampX : {58.0, 131.0, 214.0, 566.0, 611.0}) {
         const double lampY = farShoreAt(lampX) - 3;
         const double d2 = ((x - lampX) * (x - lampX) + (y - lampY) * (y - lampY) * 2.5) / 16.0;
-        colour = colour + kAmber * (0.9 * maths::exactExp(-d2)) + kAmber * (0.08 * maths::exactExp(-d2 / 40.0));
+        colour =
+            colour + kAmber * (0.9 * maths::exactExp(-d2)) + kAmber * (0.08 * maths::exactExp(-d2 / 40.0));
     }
     const double slitDx = x - (kDomeX - 8);
     const double slitDy = y - (kDomeBaseY - kDomeHeight + 20);
@@ -125,7 +130,8 @@ Colour paintAboveWater(double x, double y) {
     }
     const double beam = beamAt(x, y);
     colour = colour + kAmber * (beam * 0.55);
-    if (beam > 0.05 && hash2(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), kSeed + 9) % 997 == 0) {
+    if (beam > 0.05 &&
+        hash2(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), kSeed + 9) % 997 == 0) {
         colour = mix(colour, kWhite, 0.9);
     }
     return colour;
@@ -145,7 +151,8 @@ std::vector<std::uint32_t> paintLorvinPicture() {
             } else {
                 // The lake mirrors the scene, rippled more towards the viewer, and darkened.
                 const double depth = (y - kShoreY) / (kLorvinHeight - kShoreY);
-                const double ripple = (fractalNoise(x / 140.0, y / 2.5, 3, kSeed + 10) - 0.5) * (2 + 16 * depth);
+                const double ripple =
+                    (fractalNoise(x / 140.0, y / 2.5, 3, kSeed + 10) - 0.5) * (2 + 16 * depth);
                 const double mirroredY = std::max(0.0, 2 * kShoreY - y - 2);
                 colour = paintAboveWater(x + ripple, mirroredY) * (0.55 - 0.25 * depth);
                 colour = colour + hexColour(0x0B1A20) * (0.6 + 0.4 * depth);
@@ -158,7 +165,9 @@ std::vector<std::uint32_t> paintLorvinPicture() {
             const double vx = (x - 380) / 420;
             const double vy = (y - 250) / 330;
             colour = colour * clamp01(1.15 - 0.55 * (vx * vx + vy * vy));
-            const auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255)); };
+            const auto channel = [](double v) {
+                return static_cast<std::uint32_t>(std::lround(clamp01(v) * 255));
+            };
             pixels[static_cast<std::size_t>(py) * kLorvinWidth + px] =
                 channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
         }

@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "tools/content/procedural.h"
 #include "tools/content/scene_motion.h"
 #include "tools/formats/mainpart_writer.h"
-#include "tools/content/procedural.h"
 #include "tools/maths/exact.h"
 
 namespace veldrin::tools {
@@ -23,8 +23,8 @@ using maths::kTwoPi;
 
 using Vec = std::array<double, 3>;
 
-constexpr std::uint32_t kPartMs = 248000;   // the whole main part, with the opening wipe
-constexpr float kTexelUnit = 65536.0f;      // stored u, v are texels x 65536
+constexpr std::uint32_t kPartMs = 248000;  // the whole main part, with the opening wipe
+constexpr float kTexelUnit = 65536.0f;     // stored u, v are texels x 65536
 constexpr std::uint32_t kBurstShownMs = 140000;
 
 // Filler types.
@@ -41,13 +41,17 @@ enum Material : std::int32_t { kStone, kCopper, kBrass, kGlass, kDome, kFlame };
 // File flags (the reader adds 3): 0 inherits the parent's rotation, -1 takes only its position.
 constexpr std::int32_t kFlagsInherit = 0;
 constexpr std::int32_t kFlagsPositionOnly = -1;
-constexpr std::int32_t kFlagsDelta = 1;             // delta-tracked position
-constexpr std::int32_t kFlagsDeltaVertices = 9;     // and delta-tracked vertices
-constexpr std::int32_t kFlagsShaded = 0x10;          // per-vertex shading track; inherits rotation
-constexpr std::int32_t kFlagsBiased = 0x40;          // drawn as if farther away
+constexpr std::int32_t kFlagsDelta = 1;          // delta-tracked position
+constexpr std::int32_t kFlagsDeltaVertices = 9;  // and delta-tracked vertices
+constexpr std::int32_t kFlagsShaded = 0x10;      // per-vertex shading track; inherits rotation
+constexpr std::int32_t kFlagsBiased = 0x40;      // drawn as if farther away
 
-Vec operator-(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec operator-(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -59,7 +63,8 @@ Palette rampPalette(const std::vector<std::uint32_t>& stops) {
     for (int i = 0; i < 256; ++i) {
         const double at = i / 255.0 * static_cast<double>(stops.size() - 1);
         const auto low = static_cast<std::size_t>(std::min(at, static_cast<double>(stops.size() - 2)));
-        const Colour colour = mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
+        const Colour colour =
+            mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
         palette[3 * i] = static_cast<std::uint8_t>(quantise(colour.r, 256, 0.5));
         palette[3 * i + 1] = static_cast<std::uint8_t>(quantise(colour.g, 256, 0.5));
         palette[3 * i + 2] = static_cast<std::uint8_t>(quantise(colour.b, 256, 0.5));
@@ -94,7 +99,9 @@ double stoneTiles(int x, int y) {
     return grout ? 0.08 : 0.3 + 0.45 * tiledNoise(x, y, 8, 4, 101) + 0.1 * hashUnit(x / 64, y / 64, 102);
 }
 
-double hammeredCopper(int x, int y) { return 0.25 + 0.6 * tiledNoise(x, y, 16, 3, 201); }
+double hammeredCopper(int x, int y) {
+    return 0.25 + 0.6 * tiledNoise(x, y, 16, 3, 201);
+}
 
 double engravedBrass(int x, int y) {
     const bool tick = (x % 16) < 2 && (y % 128) < 40;
@@ -102,7 +109,9 @@ double engravedBrass(int x, int y) {
     return tick || line ? 0.2 : 0.55 + 0.35 * tiledNoise(x, y, 4, 3, 301);
 }
 
-double glassStreaks(int x, int y) { return 0.4 + 0.5 * tiledNoise(x / 8 * 8, y, 8, 3, 401); }
+double glassStreaks(int x, int y) {
+    return 0.4 + 0.5 * tiledNoise(x / 8 * 8, y, 8, 3, 401);
+}
 
 double starredDome(int x, int y) {
     const double sky = 0.1 + 0.15 * tiledNoise(x, y, 4, 3, 501);
@@ -140,8 +149,10 @@ struct MeshBuilder {
         return groups.back();
     }
     // `toViewer` points from the face towards where it is seen from.
-    void triangle(ModelTriangleGroup& into, ModelCorner a, ModelCorner b, ModelCorner c, const Vec& toViewer) {
-        const Vec normal = cross(positions[b.vertex] - positions[a.vertex], positions[c.vertex] - positions[a.vertex]);
+    void triangle(ModelTriangleGroup& into, ModelCorner a, ModelCorner b, ModelCorner c,
+                  const Vec& toViewer) {
+        const Vec normal =
+            cross(positions[b.vertex] - positions[a.vertex], positions[c.vertex] - positions[a.vertex]);
         if (dot(normal, toViewer) > 0) {
             std::swap(b, c);
         }
@@ -152,7 +163,8 @@ struct MeshBuilder {
         mesh.flags = flags;
         mesh.vertexCount = static_cast<std::int32_t>(positions.size());
         for (const Vec& p : positions) {
-            mesh.vertices.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+            mesh.vertices.push_back(
+                {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
         }
         mesh.groups = groups;
         return mesh;
@@ -210,7 +222,8 @@ MeshBuilder torus(double R, double r, int around, int tube, std::int32_t materia
     return builder;
 }
 
-MeshBuilder sphere(double radius, int around, int rings, std::int32_t material, std::int32_t filler, bool inside) {
+MeshBuilder sphere(double radius, int around, int rings, std::int32_t material, std::int32_t filler,
+                   bool inside) {
     MeshBuilder builder;
     ModelTriangleGroup& group = builder.group(material, filler);
     surface(
@@ -218,9 +231,13 @@ MeshBuilder sphere(double radius, int around, int rings, std::int32_t material, 
         [&](double s, double t) {
             const double a = s * kTwoPi;
             const double b = (t - 0.5) * kPi * 0.98;
-            return Vec{radius * exactCos(b) * exactCos(a), radius * exactCos(b) * exactSin(a), radius * exactSin(b)};
+            return Vec{radius * exactCos(b) * exactCos(a), radius * exactCos(b) * exactSin(a),
+                       radius * exactSin(b)};
         },
-        [&](const Vec& p) { return inside ? Vec{-p[0], -p[1], -p[2]} : p; }, 256, 128);
+        [&](const Vec& p) {
+            return inside ? Vec{-p[0], -p[1], -p[2]} : p;
+        },
+        256, 128);
     return builder;
 }
 
@@ -234,7 +251,10 @@ MeshBuilder column(double radius, double height, std::int32_t material) {
             const double flare = 1.0 + 0.25 * (t < 0.1 ? (0.1 - t) * 10 : (t > 0.9 ? (t - 0.9) * 10 : 0));
             return Vec{radius * flare * exactCos(a), radius * flare * exactSin(a), height * t};
         },
-        [](const Vec& p) { return Vec{p[0], p[1], 0}; }, 256, 256);
+        [](const Vec& p) {
+            return Vec{p[0], p[1], 0};
+        },
+        256, 256);
     return builder;
 }
 
@@ -290,8 +310,8 @@ std::vector<std::uint8_t> ringLight(const MeshBuilder& builder) {
     return deltaTrack(light(0), 0, times, keys);
 }
 
-ModelNodeData shadedMesh(const MeshBuilder& builder, std::vector<std::uint8_t> shade, std::vector<std::uint8_t> position,
-                         std::vector<std::uint8_t> rotation) {
+ModelNodeData shadedMesh(const MeshBuilder& builder, std::vector<std::uint8_t> shade,
+                         std::vector<std::uint8_t> position, std::vector<std::uint8_t> rotation) {
     ModelMesh mesh = builder.mesh(kFlagsShaded);
     mesh.shadeTrack = std::move(shade);
     mesh.positionTrack = std::move(position);
@@ -337,7 +357,10 @@ ModelNodeData brazier(const Vec& at) {
             const double r = 0.35 + 0.45 * t;
             return Vec{r * exactCos(a), r * exactSin(a), 0.9 + 0.4 * t * t};
         },
-        [](const Vec& p) { return Vec{p[0], p[1], 0}; }, 256, 64);
+        [](const Vec& p) {
+            return Vec{p[0], p[1], 0};
+        },
+        256, 64);
     ModelTriangleGroup& flame = bowl.group(kFlame, kFiltered);
     for (int sheet = 0; sheet < 3; ++sheet) {
         const double a = sheet * kPi / 3;
@@ -360,8 +383,14 @@ ModelNodeData floorMesh() {
     MeshBuilder builder;
     ModelTriangleGroup& group = builder.group(kStone, kTextured);
     surface(
-        builder, group, 16, 16, [](double s, double t) { return Vec{(s - 0.5) * 28, (t - 0.5) * 28, 0}; },
-        [](const Vec&) { return Vec{0, 0, 1}; }, 256 * 7, 256 * 7);
+        builder, group, 16, 16,
+        [](double s, double t) {
+            return Vec{(s - 0.5) * 28, (t - 0.5) * 28, 0};
+        },
+        [](const Vec&) {
+            return Vec{0, 0, 1};
+        },
+        256 * 7, 256 * 7);
     return plainMesh(builder, kFlagsBiased, still({0, 0, 0}), constantRotation(kNoRotation));
 }
 
@@ -373,9 +402,13 @@ ModelNodeData domeMesh() {
         [](double s, double t) {
             const double a = s * kTwoPi;
             const double b = t * kPi / 2 * 0.97;
-            return Vec{15 * exactCos(b) * exactCos(a), 15 * exactCos(b) * exactSin(a), 15 * exactSin(b) - 0.5};
+            return Vec{15 * exactCos(b) * exactCos(a), 15 * exactCos(b) * exactSin(a),
+                       15 * exactSin(b) - 0.5};
         },
-        [](const Vec& p) { return Vec{-p[0], -p[1], -p[2]}; }, 256 * 6, 256 * 2);
+        [](const Vec& p) {
+            return Vec{-p[0], -p[1], -p[2]};
+        },
+        256 * 6, 256 * 2);
     return plainMesh(builder, kFlagsInherit, still({0, 0, 0}), spinTrack({0, 0, 1}, 240000, kNoRotation));
 }
 
@@ -389,10 +422,15 @@ ModelNodeData glassLantern(const Vec& at) {
             const double a = s * kTwoPi;
             return Vec{0.8 * exactCos(a), 0.8 * exactSin(a), 0.2 + 1.6 * t};
         },
-        [](const Vec& p) { return Vec{p[0], p[1], 0}; }, 256 * 3, 256);
-    ModelNodeData lantern = plainMesh(panes, kFlagsInherit, still(at), rockTrack({0, 0, 1}, 0.4, 9000, kNoRotation));
+        [](const Vec& p) {
+            return Vec{p[0], p[1], 0};
+        },
+        256 * 3, 256);
+    ModelNodeData lantern =
+        plainMesh(panes, kFlagsInherit, still(at), rockTrack({0, 0, 1}, 0.4, 9000, kNoRotation));
     MeshBuilder globe = sphere(0.5, 16, 10, kGlass, kFilteredHalf, false);
-    lantern.children.push_back(plainMesh(globe, kFlagsInherit, still({0, 0, 1.0}), spinTrack({0, 0, 1}, 6000, kNoRotation)));
+    lantern.children.push_back(
+        plainMesh(globe, kFlagsInherit, still({0, 0, 1.0}), spinTrack({0, 0, 1}, 6000, kNoRotation)));
     return lantern;
 }
 
@@ -401,8 +439,9 @@ ModelNodeData pendulum(const Vec& at) {
     std::vector<SmoothKey> swing;
     for (std::uint32_t t = 0; t <= 8000; t += 1000) {
         const double a = 0.9 * exactSin(t * kTwoPi / 8000);
-        swing.push_back({t, {static_cast<float>(at[0] + 1.6 * exactSin(a)), static_cast<float>(at[1]),
-                             static_cast<float>(at[2] - 1.6 * exactCos(a))}});
+        swing.push_back({t,
+                         {static_cast<float>(at[0] + 1.6 * exactSin(a)), static_cast<float>(at[1]),
+                          static_cast<float>(at[2] - 1.6 * exactCos(a))}});
     }
     ModelNodeData marker = markerNode(smoothTrack(swing, true), still({0, 0, 0}), {});
     MeshBuilder bob = sphere(0.35, 12, 8, kBrass, kTextured, false);
@@ -418,7 +457,8 @@ ModelNodeData orbitingPlanet() {
     std::vector<std::vector<float>> keys;
     auto orbit = [](std::uint32_t t) {
         const double a = t * kTwoPi / 30000;
-        return std::vector<float>{static_cast<float>(4.6 * exactCos(a)), static_cast<float>(4.6 * exactSin(a)),
+        return std::vector<float>{static_cast<float>(4.6 * exactCos(a)),
+                                  static_cast<float>(4.6 * exactSin(a)),
                                   static_cast<float>(3.2 + 0.8 * exactSin(a * 2))};
     };
     for (std::uint32_t t = 250; t <= kPartMs; t += 250) {
@@ -440,7 +480,10 @@ ModelNodeData mercuryPool(const Vec& at) {
             const double r = 0.1 + 1.6 * t;
             return Vec{r * exactCos(a), r * exactSin(a), 0.05};
         },
-        [](const Vec&) { return Vec{0, 0, 1}; }, 512, 256);
+        [](const Vec&) {
+            return Vec{0, 0, 1};
+        },
+        512, 256);
     ModelMesh mesh = builder.mesh(kFlagsDeltaVertices);
     auto ripple = [&](std::uint32_t t) {
         std::vector<float> values;
@@ -459,8 +502,9 @@ ModelNodeData mercuryPool(const Vec& at) {
         keys.push_back(ripple(t));
     }
     mesh.vertexTrack = deltaTrack(ripple(0), 0, times, keys);
-    mesh.positionTrack = deltaTrack({static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, 0,
-                                    {kPartMs}, {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}});
+    mesh.positionTrack = deltaTrack(
+        {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}, 0, {kPartMs},
+        {{static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])}});
     return meshNode(mesh);
 }
 
@@ -472,17 +516,28 @@ struct CameraKey {
     Vec target;
 };
 constexpr CameraKey kCameraPath[] = {
-    {0, {9, -7, 4}, {0, 0, 3}},            {7000, {8, -10, 3.2}, {3, -3, 2}},
-    {12000, {2, -10, 2.6}, {5, -4, 1.7}},  {19000, {9, -8, 2.4}, {5, -4, 1.7}},
-    {28000, {10, 2, 4.5}, {0, 0, 3}},      {38000, {4, 10, 3.5}, {0, 0, 3}},
-    {48000, {-6, 9, 3}, {-4, 5, 3}},       {58000, {-10, 2, 4}, {0, 0, 3}},
-    {68000, {-8, -7, 3}, {-5, -3, 1}},     {80000, {0.5, -11, 5}, {0, 0, 3.2}},
-    {92000, {9, -3, 1.8}, {0, 0, 4}},      {104000, {6, 8, 4}, {4, 5, 0.5}},
-    {116000, {-3, 10, 5.5}, {0, 0, 3}},    {128000, {-10, -2, 3}, {0, 0, 3}},
-    {138000, {0.5, -12, 4.5}, {5, -4, 3}}, {146000, {5.2, -11, 4.5}, {5, -4, 4.4}},
-    {175000, {4.6, -10.5, 4.4}, {5, -4, 4.4}}, {188000, {-2, -11, 4}, {3, -2, 3}},
-    {200000, {-9, -5, 3.5}, {0, 0, 3}},    {212000, {-8, 6, 4}, {0, 0, 3}},
-    {224000, {2, 10, 5}, {0, 0, 3}},       {236000, {10, 4, 5.5}, {0, 0, 3.5}},
+    {0, {9, -7, 4}, {0, 0, 3}},
+    {7000, {8, -10, 3.2}, {3, -3, 2}},
+    {12000, {2, -10, 2.6}, {5, -4, 1.7}},
+    {19000, {9, -8, 2.4}, {5, -4, 1.7}},
+    {28000, {10, 2, 4.5}, {0, 0, 3}},
+    {38000, {4, 10, 3.5}, {0, 0, 3}},
+    {48000, {-6, 9, 3}, {-4, 5, 3}},
+    {58000, {-10, 2, 4}, {0, 0, 3}},
+    {68000, {-8, -7, 3}, {-5, -3, 1}},
+    {80000, {0.5, -11, 5}, {0, 0, 3.2}},
+    {92000, {9, -3, 1.8}, {0, 0, 4}},
+    {104000, {6, 8, 4}, {4, 5, 0.5}},
+    {116000, {-3, 10, 5.5}, {0, 0, 3}},
+    {128000, {-10, -2, 3}, {0, 0, 3}},
+    {138000, {0.5, -12, 4.5}, {5, -4, 3}},
+    {146000, {5.2, -11, 4.5}, {5, -4, 4.4}},
+    {175000, {4.6, -10.5, 4.4}, {5, -4, 4.4}},
+    {188000, {-2, -11, 4}, {3, -2, 3}},
+    {200000, {-9, -5, 3.5}, {0, 0, 3}},
+    {212000, {-8, 6, 4}, {0, 0, 3}},
+    {224000, {2, 10, 5}, {0, 0, 3}},
+    {236000, {10, 4, 5.5}, {0, 0, 3.5}},
     {248000, {11, -2, 6}, {0, 0, 3.5}},
 };
 constexpr Vec kBrazierAt = {5, -4, 0};
@@ -499,11 +554,16 @@ std::vector<ModelNodeData> cameraAndTarget() {
         camera.push_back(key(k.time, k.camera));
         target.push_back(key(k.time, k.target));
     }
-    const std::vector<std::uint8_t> fov =
-        smoothTrack({{0, {0.66f}}, {140000, {0.66f}}, {150000, {0.56f}}, {180000, {0.56f}}, {190000, {0.66f}}});
-    const std::vector<std::uint8_t> roll =
-        smoothTrack({{0, {0.0f}}, {30000, {0.04f}}, {60000, {-0.05f}}, {90000, {0.03f}}, {140000, {0.0f}},
-                     {190000, {0.0f}}, {220000, {-0.04f}}, {248000, {0.02f}}});
+    const std::vector<std::uint8_t> fov = smoothTrack(
+        {{0, {0.66f}}, {140000, {0.66f}}, {150000, {0.56f}}, {180000, {0.56f}}, {190000, {0.66f}}});
+    const std::vector<std::uint8_t> roll = smoothTrack({{0, {0.0f}},
+                                                        {30000, {0.04f}},
+                                                        {60000, {-0.05f}},
+                                                        {90000, {0.03f}},
+                                                        {140000, {0.0f}},
+                                                        {190000, {0.0f}},
+                                                        {220000, {-0.04f}},
+                                                        {248000, {0.02f}}});
     return {targetNode(smoothTrack(target)), cameraNode(0, smoothTrack(camera), fov, roll)};
 }
 
@@ -512,11 +572,15 @@ std::vector<ModelNodeData> cameraAndTarget() {
 std::vector<std::uint8_t> makeMainPartMember() {
     ModelFileData file;
     // Pages in material order: stone, copper, brass, glass, the starred dome.
-    file.pages.push_back({rampPalette({0x0C1218, 0x24323C, 0x3E5A62, 0x6E8A8A, 0xA8B8B0}), paintPage(stoneTiles)});
-    file.pages.push_back({rampPalette({0x0E2A26, 0x2E6A5A, 0x8A5A30, 0xC87840, 0xFFC080}), paintPage(hammeredCopper)});
-    file.pages.push_back({rampPalette({0x1A1006, 0x5A3A14, 0xA07830, 0xE0B860, 0xFFF0C0}), paintPage(engravedBrass)});
+    file.pages.push_back(
+        {rampPalette({0x0C1218, 0x24323C, 0x3E5A62, 0x6E8A8A, 0xA8B8B0}), paintPage(stoneTiles)});
+    file.pages.push_back(
+        {rampPalette({0x0E2A26, 0x2E6A5A, 0x8A5A30, 0xC87840, 0xFFC080}), paintPage(hammeredCopper)});
+    file.pages.push_back(
+        {rampPalette({0x1A1006, 0x5A3A14, 0xA07830, 0xE0B860, 0xFFF0C0}), paintPage(engravedBrass)});
     file.pages.push_back({rampPalette({0x10303A, 0x3A8090, 0x8AD0D8, 0xE0FFFF}), paintPage(glassStreaks)});
-    file.pages.push_back({rampPalette({0x02030A, 0x0A1430, 0x203A60, 0xC0A060, 0xFFF0D0}), paintPage(starredDome)});
+    file.pages.push_back(
+        {rampPalette({0x02030A, 0x0A1430, 0x203A60, 0xC0A060, 0xFFF0D0}), paintPage(starredDome)});
     file.bumpHeights.push_back(heights([](int x, int y) { return tiledNoise(x, y, 16, 3, 211); }));
     file.bumpHeights.push_back(heights([](int x, int y) { return stoneTiles(x, y); }));
     file.materials = {{0, 0, 1}, {0, 1, 0}, {0, 2, -1}, {0, 3, -1}, {0, 4, -1}, {1, 0, -1}};
@@ -528,7 +592,8 @@ std::vector<std::uint8_t> makeMainPartMember() {
                                     {110000, {0.6f, 0.9f, 1.0f}},
                                     {170000, {1.0f, 0.75f, 0.45f}},
                                     {248000, {1.0f, 0.85f, 0.6f}}});
-    file.lightIntensity = smoothTrack({{0, {1.0f}}, {40000, {1.25f}}, {80000, {0.9f}}, {140000, {1.3f}}, {248000, {1.1f}}});
+    file.lightIntensity =
+        smoothTrack({{0, {1.0f}}, {40000, {1.25f}}, {80000, {0.9f}}, {140000, {1.3f}}, {248000, {1.1f}}});
     file.lightFrozen = {88000, 98000};
 
     file.roots = cameraAndTarget();
@@ -538,7 +603,8 @@ std::vector<std::uint8_t> makeMainPartMember() {
     for (int i = 0; i < 6; ++i) {
         const double a = kTwoPi * (i + 0.5) / 6;
         const MeshBuilder pillar = column(0.45, 7, kStone);
-        file.roots.push_back(shadedMesh(pillar, columnLight(pillar), still({9 * exactCos(a), 9 * exactSin(a), 0}),
+        file.roots.push_back(shadedMesh(pillar, columnLight(pillar),
+                                        still({9 * exactCos(a), 9 * exactSin(a), 0}),
                                         constantRotation(kNoRotation)));
     }
     file.roots.push_back(brazier(kBrazierAt));

@@ -28,7 +28,9 @@ inline Colour hexColour(std::uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
 }
 
-inline Colour mix(const Colour& a, const Colour& b, double t) { return a * (1 - t) + b * t; }
+inline Colour mix(const Colour& a, const Colour& b, double t) {
+    return a * (1 - t) + b * t;
+}
 
 // 4 x 4 ordered-dither threshold in [0, 1): spreads quantisation error so gradients stay smooth
 // when a picture is stored with few bits per channel.

@@ -154,17 +154,33 @@ std::vector<Waypoint> secondRunTarget() {
 // camera for a few seconds as it circles the gyroscope, so that the viewer looks into its flare.
 std::vector<SmoothKey> hallSearchlightSweep() {
     const std::vector<Waypoint> path = {
-        {0, {60, 25, 40}},          {4000, {74, 16, 41}},       {8000, {80, 34, 44}},
-        {12000, {62, 36, 40}},      {16000, {66, 22, 40}},      {20000, {80, 18, 45}},
-        {24000, {80, 32, 46}},      {27000, {74, 19, 48}},
+        {0, {60, 25, 40}},
+        {4000, {74, 16, 41}},
+        {8000, {80, 34, 44}},
+        {12000, {62, 36, 40}},
+        {16000, {66, 22, 40}},
+        {20000, {80, 18, 45}},
+        {24000, {80, 32, 46}},
+        {27000, {74, 19, 48}},
         // First run: the camera's path round the gyroscope.
-        {28500, {75.0f, 18.6f, 50.2f}}, {29500, {77.1f, 22.1f, 50.4f}}, {30500, {77.4f, 26.2f, 50.6f}},
-        {33000, {80, 34, 44}},      {37000, {62, 36, 40}},      {41000, {80, 20, 45}},
-        {44000, {80, 31, 46}},      {46000, {76, 20, 48}},
+        {28500, {75.0f, 18.6f, 50.2f}},
+        {29500, {77.1f, 22.1f, 50.4f}},
+        {30500, {77.4f, 26.2f, 50.6f}},
+        {33000, {80, 34, 44}},
+        {37000, {62, 36, 40}},
+        {41000, {80, 20, 45}},
+        {44000, {80, 31, 46}},
+        {46000, {76, 20, 48}},
         // Second run.
-        {47000, {77.2f, 22.6f, 49.5f}}, {48500, {77.2f, 27.2f, 50.0f}}, {50000, {75.1f, 31.3f, 50.5f}},
-        {53000, {80, 34, 44}},      {56000, {62, 36, 40}},      {60000, {66, 22, 40}},
-        {64000, {80, 18, 45}},      {68000, {80, 32, 46}},      {72000, {60, 25, 40}},
+        {47000, {77.2f, 22.6f, 49.5f}},
+        {48500, {77.2f, 27.2f, 50.0f}},
+        {50000, {75.1f, 31.3f, 50.5f}},
+        {53000, {80, 34, 44}},
+        {56000, {62, 36, 40}},
+        {60000, {66, 22, 40}},
+        {64000, {80, 18, 45}},
+        {68000, {80, 32, 46}},
+        {72000, {60, 25, 40}},
     };
     return keysOf(path);
 }
@@ -213,8 +229,8 @@ void camera(NodeWriter& w, Target targetIndex, const std::vector<Waypoint>& path
             const std::vector<SmoothKey>& fov, const std::vector<SmoothKey>& roll,
             const std::vector<std::pair<std::uint32_t, std::int32_t>>& events, std::uint32_t cut) {
     w.begin(NodeKind::kCamera, w.cellAt(path.front().position), 0, true);
-    formats::writeCameraRecord(w.file.nodes,
-                               {targetIndex, pathTrack(path, cut), easedTrack(fov), smoothTrack(roll), events});
+    formats::writeCameraRecord(
+        w.file.nodes, {targetIndex, pathTrack(path, cut), easedTrack(fov), smoothTrack(roll), events});
 }
 
 struct MeshNode {
@@ -244,8 +260,9 @@ void spot(NodeWriter& w, Target targetIndex, const Point3& at, const std::vector
           std::uint32_t flags, std::int32_t patternKind, const std::vector<std::uint32_t>& firstRun,
           const std::vector<std::uint32_t>& secondRun) {
     w.begin(NodeKind::kSpotLight, w.cellAt(at), 0, true);
-    formats::writeSpotRecord(w.file.nodes, {targetIndex, constantTrack({at[0], at[1], at[2]}), easedTrack(cone),
-                                            constantTrack({0.0f}), firstRun, secondRun, flags, patternKind});
+    formats::writeSpotRecord(w.file.nodes,
+                             {targetIndex, constantTrack({at[0], at[1], at[2]}), easedTrack(cone),
+                              constantTrack({0.0f}), firstRun, secondRun, flags, patternKind});
 }
 
 // A delta-coded position wandering around a base point, sampled every 250 ms.
@@ -322,7 +339,8 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData inner = ring(2.0f, 0.28f, 20, SceneTexture::kBrass);
     static const MeshData core = bipyramid(6, 0.55f, 0.8f, SceneTexture::kBrass);
     const Point3 standAt = {kGyroscope[0], kGyroscope[1], kGyroscope[2] + 0.02f};
-    mesh(w, MeshNode{kMeshDepthBuckets, &stand, placed(standAt), constantRotation(kNoRotation), {}, {}, {}, {}},
+    mesh(w,
+         MeshNode{kMeshDepthBuckets, &stand, placed(standAt), constantRotation(kNoRotation), {}, {}, {}, {}},
          w.cellAt({kGyroscope[0], kGyroscope[1], kGyroscope[2] + 1}), 1, true);
     const Quat upright = axisAngle({1, 0, 0}, kPi / 2);
     mesh(w,
@@ -380,7 +398,8 @@ void writeFurniture(NodeWriter& w, const World& world) {
     static const MeshData mount = box({-0.9f, -0.9f, 0}, {0.9f, 0.9f, 2.2f}, SceneTexture::kCopperPanels, 12);
     static const MeshData tube = prism(8, 0.55f, 5.0f, SceneTexture::kBrass, 64);
     const Point3 mountAt = {68, 46, 40.02f};
-    mesh(w, MeshNode{kMeshPerspective, &mount, placed(mountAt), constantRotation(kNoRotation), {}, {}, {}, {}},
+    mesh(w,
+         MeshNode{kMeshPerspective, &mount, placed(mountAt), constantRotation(kNoRotation), {}, {}, {}, {}},
          w.cellAt({68, 46, 41}), 1, true);
     mesh(w,
          MeshNode{kMeshPerspective,
@@ -503,7 +522,8 @@ std::vector<std::uint8_t> makeSceneMember() {
     writeFurniture(w, world);
     // A drifting point of reference near the vault lamp (delta-coded).
     w.begin(NodeKind::kPoint, w.cellAt(kVaultLamp), 0, true);
-    formats::writePointRecord(w.file.nodes, {kNodeAbsolute, wanderingDelta(kVaultLamp, {0.5f, 0.5f, 0.2f}, 4000)});
+    formats::writePointRecord(w.file.nodes,
+                              {kNodeAbsolute, wanderingDelta(kVaultLamp, {0.5f, 0.5f, 0.2f}, 4000)});
 
     formats::SceneFile& file = w.file;
     file.palette = textures.palette;
@@ -514,24 +534,24 @@ std::vector<std::uint8_t> makeSceneMember() {
     // Global light, shade and light: the first run fades in and brightens in the vault; the
     // second rises from darkness, flashes at the cut and fades out at its end.
     file.light = lightTrack({{0, 28, 0},
-                          {3500, 60, 0},
-                          {20000, 62, 0},
-                          {33000, 58, 4},
-                          {40000, 50, 0},
-                          {48000, 60, 4},
-                          {54000, 64, 10},
-                          {60000, 64, 10}});
+                             {3500, 60, 0},
+                             {20000, 62, 0},
+                             {33000, 58, 4},
+                             {40000, 50, 0},
+                             {48000, 60, 4},
+                             {54000, 64, 10},
+                             {60000, 64, 10}});
     file.alternateLight = lightTrack({{0, 0, 0},
-                          {4500, 56, 0},
-                          {20000, 60, 0},
-                          {38000, 54, 0},
-                          {45000, 64, 8},
-                          {57500, 60, 4},
-                          {kCutMs, 64, 40},
-                          {60500, 62, 6},
-                          {72000, 60, 12},
-                          {76400, 0, 0},
-                          {80000, 0, 0}});
+                                      {4500, 56, 0},
+                                      {20000, 60, 0},
+                                      {38000, 54, 0},
+                                      {45000, 64, 8},
+                                      {57500, 60, 4},
+                                      {kCutMs, 64, 40},
+                                      {60500, 62, 6},
+                                      {72000, 60, 12},
+                                      {76400, 0, 0},
+                                      {80000, 0, 0}});
     file.cornerPool = world.pool;
     file.cells = world.cellRecords();
     return formats::writeSceneFile(file);

@@ -18,7 +18,8 @@ Point3 normalised(const Point3& v) {
 }  // namespace
 
 Point3 storedNormal(const Point3& outward) {
-    return {-outward[0] * kStoredNormalLength, -outward[1] * kStoredNormalLength, -outward[2] * kStoredNormalLength};
+    return {-outward[0] * kStoredNormalLength, -outward[1] * kStoredNormalLength,
+            -outward[2] * kStoredNormalLength};
 }
 
 int MeshData::addVertex(const Point3& p, const Point3& n) {

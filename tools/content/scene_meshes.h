@@ -24,8 +24,8 @@ inline constexpr float kStoredNormalLength = 16384.0f;
 // A unit normal pointing out of the mesh, as the file stores it: pointing into the mesh, scaled.
 Point3 storedNormal(const Point3& outward);
 
-// Vertices in the mesh's own frame; normals are unit vectors pointing out of the mesh. Faces are stored so that they face the viewer when seen from
-// outside (clockwise on the screen).
+// Vertices in the mesh's own frame; normals are unit vectors pointing out of the mesh. Faces are stored so
+// that they face the viewer when seen from outside (clockwise on the screen).
 struct MeshData {
     std::vector<Point3> positions;
     std::vector<Point3> normals;

@@ -20,9 +20,10 @@ std::vector<std::uint8_t> axisTrack(std::array<float, 3> axis, const std::vector
     for (std::size_t i = 0; i < angles.size(); ++i) {
         const double next = i + 1 < angles.size() ? angles[i + 1] : angles[i];
         const double step = next - angles[i];
-        keys.push_back({times[i],
-                        {stored(axisAngle(axis, angles[i]) * then), stored(axisAngle(axis, angles[i] + step / 3) * then),
-                         stored(axisAngle(axis, angles[i] + 2 * step / 3) * then)}});
+        keys.push_back(
+            {times[i],
+             {stored(axisAngle(axis, angles[i]) * then), stored(axisAngle(axis, angles[i] + step / 3) * then),
+              stored(axisAngle(axis, angles[i] + 2 * step / 3) * then)}});
     }
     return formats::rotationTrack(keys, looping);
 }

@@ -14,7 +14,8 @@ const std::vector<float> kYs = {0, 8, 20, 30, 42, 50};
 const std::vector<float> kZs = {0, 10, 20, 30, 40, 56};
 
 // The direction each face looks out of the cell (its corners are kFaceCorners).
-constexpr int kFaceStep[kCellFaces][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+constexpr int kFaceStep[kCellFaces][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0},
+                                          {1, 0, 0}, {0, 0, 1},  {0, 0, -1}};
 enum Face { kNorth = 0, kWest = 1, kSouth = 2, kEast = 3, kCeiling = 4, kFloor = 5 };
 
 // Texture coordinates follow world position, so patterns run on across neighbouring cells; v

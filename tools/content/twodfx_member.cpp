@@ -1,9 +1,9 @@
 // Painting the main part's pictures and masks, and laying out the sigil's points.
 #include "tools/content/twodfx_member.h"
 
+#include "tools/content/procedural.h"
 #include "tools/content/scene_motion.h"
 #include "tools/formats/mainpart_writer.h"
-#include "tools/content/procedural.h"
 #include "tools/maths/exact.h"
 
 namespace veldrin::tools {
@@ -26,7 +26,8 @@ Palette rampPalette(const std::vector<std::uint32_t>& stops) {
     for (int i = 0; i < 256; ++i) {
         const double at = i / 255.0 * static_cast<double>(stops.size() - 1);
         const auto low = static_cast<std::size_t>(std::min(at, static_cast<double>(stops.size() - 2)));
-        const Colour colour = mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
+        const Colour colour =
+            mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
         palette[3 * i] = static_cast<std::uint8_t>(quantise(colour.r, 256, 0.5));
         palette[3 * i + 1] = static_cast<std::uint8_t>(quantise(colour.g, 256, 0.5));
         palette[3 * i + 2] = static_cast<std::uint8_t>(quantise(colour.b, 256, 0.5));
@@ -87,7 +88,8 @@ IndexedPicture starChart() {
         double value = 0.35 + 0.2 * fractalNoise(x / 40.0, y / 40.0, 4, 21);
         const double angle = maths::exactAtan2(v, u * 1.333);
         // Concentric graduations and the hour lines of the plate.
-        if (std::fabs(std::fmod(r, 0.06) - 0.03) < 0.002 || std::fabs(exactSin(angle * 12)) < 0.01 * (1 / (r + 0.05))) {
+        if (std::fabs(std::fmod(r, 0.06) - 0.03) < 0.002 ||
+            std::fabs(exactSin(angle * 12)) < 0.01 * (1 / (r + 0.05))) {
             value += 0.3;
         }
         if (hashUnit(x / 2, y / 2, 22) > 0.992) {
@@ -126,11 +128,13 @@ void addArc(std::vector<std::array<float, 3>>& points, double cx, double cy, dou
             double to, int count) {
     for (int i = 0; i < count; ++i) {
         const double a = from + (to - from) * i / count;
-        points.push_back({static_cast<float>(cx + radius * exactCos(a)), static_cast<float>(cy + radius * exactSin(a)), 0});
+        points.push_back({static_cast<float>(cx + radius * exactCos(a)),
+                          static_cast<float>(cy + radius * exactSin(a)), 0});
     }
 }
 
-void addLine(std::vector<std::array<float, 3>>& points, double x0, double y0, double x1, double y1, int count) {
+void addLine(std::vector<std::array<float, 3>>& points, double x0, double y0, double x1, double y1,
+             int count) {
     for (int i = 0; i <= count; ++i) {
         const double t = i / double(count);
         points.push_back({static_cast<float>(x0 + (x1 - x0) * t), static_cast<float>(y0 + (y1 - y0) * t), 0});
@@ -146,7 +150,8 @@ std::vector<std::array<float, 3>> sigilTargets() {
     addArc(points, 0, 0, r * 0.9, 0, kTwoPi, 700);
     for (int tick = 0; tick < 24; ++tick) {  // graduations between the two circles
         const double a = kTwoPi * tick / 24;
-        addLine(points, 0.9 * r * exactCos(a), 0.9 * r * exactSin(a), 1.12 * r * exactCos(a), 1.12 * r * exactSin(a), 8);
+        addLine(points, 0.9 * r * exactCos(a), 0.9 * r * exactSin(a), 1.12 * r * exactCos(a),
+                1.12 * r * exactSin(a), 8);
     }
     // The V, strokes doubled for weight; y grows downward.
     for (double offset : {-0.012, 0.0, 0.012}) {
@@ -182,8 +187,8 @@ std::vector<std::uint8_t> makeTwoDfxMember() {
     file.overlayMask = portholeMask();
     file.dissolveMask = dissolveMask();
     // Heat 0..223: black, ember red, orange, yellow, white; entries past the hottest are white.
-    file.flamePalette = rampPalette({0x000000, 0x300400, 0x801000, 0xD04010, 0xFF9020, 0xFFD060, 0xFFFFE0, 0xFFFFFF,
-                                     0xFFFFFF});
+    file.flamePalette = rampPalette(
+        {0x000000, 0x300400, 0x801000, 0xD04010, 0xFF9020, 0xFFD060, 0xFFFFE0, 0xFFFFFF, 0xFFFFFF});
     return writeEffectsFile(file);
 }
 

@@ -201,7 +201,7 @@ void FillLab::command(const std::string& word, const std::vector<std::string>& a
     } else if (word == "ramp") {
         expectCount(word, arguments, 4);
         const Vec3 colour(floatValue(arguments[0], "red"), floatValue(arguments[1], "green"),
-                             floatValue(arguments[2], "blue"));
+                          floatValue(arguments[2], "blue"));
         buildGlobalLightRamp(tables_->lightRamp, colour, floatValue(arguments[3], "intensity"));
     } else if (word == "tri") {
         expectCount(word, arguments, 3 + 3 * 8);

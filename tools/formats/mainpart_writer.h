@@ -37,17 +37,19 @@ struct ModelMesh {
     std::int32_t flags = 0;
     std::int32_t vertexCount = 0;
     std::vector<std::array<float, 3>> vertices;  // written unless the stored flags have bit 8
-    std::vector<std::uint8_t> shadeTrack;       // written when the stored flags have 0x30
-    std::int32_t triangleCapacity = -1;         // -1: the number of triangles in the groups
+    std::vector<std::uint8_t> shadeTrack;        // written when the stored flags have 0x30
+    std::int32_t triangleCapacity = -1;          // -1: the number of triangles in the groups
     std::vector<ModelTriangleGroup> groups;
-    std::vector<std::uint8_t> positionTrack;     // smooth, or delta with stored flag 4
-    std::vector<std::uint8_t> rotationTrack;     // without stored flag 4
-    std::vector<std::uint8_t> vertexTrack;       // delta, with stored flags 4 and 8
-    std::vector<std::uint32_t> visibility;       // toggle times
+    std::vector<std::uint8_t> positionTrack;  // smooth, or delta with stored flag 4
+    std::vector<std::uint8_t> rotationTrack;  // without stored flag 4
+    std::vector<std::uint8_t> vertexTrack;    // delta, with stored flags 4 and 8
+    std::vector<std::uint32_t> visibility;    // toggle times
 };
 
 // The file's mesh flags as the reader stores them.
-inline std::int32_t storedMeshFlags(std::int32_t fileFlags) { return fileFlags + 3; }
+inline std::int32_t storedMeshFlags(std::int32_t fileFlags) {
+    return fileFlags + 3;
+}
 
 // A node: its kind (0 mesh, 1 camera, 2 target, 3 marker, 4 emitter), its kind data and its children.
 struct ModelNodeData {

@@ -28,7 +28,7 @@ struct MeshRecord {
     std::uint32_t flags = 0;
     std::vector<MeshFaceGroup> groups;
     std::vector<Point3> positions;
-    std::vector<Point3> normals;  // one per position; not written with kMeshVertexAnimation
+    std::vector<Point3> normals;         // one per position; not written with kMeshVertexAnimation
     std::vector<std::uint8_t> position;  // smooth track, or a delta block with kNodeAbsolute
     std::vector<std::uint8_t> rotation;  // rotation track, without kNodeAbsolute
     std::vector<std::uint8_t> vertexPositions, vertexNormals;  // delta blocks, with kMeshVertexAnimation
@@ -37,7 +37,7 @@ struct MeshRecord {
 
 struct CameraRecord {
     std::int32_t target = 0;
-    std::vector<std::uint8_t> position, fov, roll;  // smooth tracks of 3, 1 and 1 components
+    std::vector<std::uint8_t> position, fov, roll;                   // smooth tracks of 3, 1 and 1 components
     std::vector<std::pair<std::uint32_t, std::int32_t>> cellEvents;  // time, cell
 };
 

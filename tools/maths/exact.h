@@ -82,7 +82,8 @@ inline double exactAtan2(double y, double x) {
         return y > 0.0 ? kHalfPi : (y < 0.0 ? -kHalfPi : 0.0);
     }
     const double ratio = std::fabs(y / x);
-    double angle = ratio <= 1.0 ? exact_detail::atanUnit(ratio) : kHalfPi - exact_detail::atanUnit(1.0 / ratio);
+    double angle =
+        ratio <= 1.0 ? exact_detail::atanUnit(ratio) : kHalfPi - exact_detail::atanUnit(1.0 / ratio);
     if (x < 0.0) {
         angle = kPi - angle;
     }

@@ -42,8 +42,8 @@ int build(const std::vector<std::string>& givenArguments) {
         contents.songs[i] = songs[i].compose();
     }
     for (const GeneratedMember& member : defaultMembers()) {
-        contents.members.push_back(
-            ArchiveMemberSource{member.name, member.generate(), static_cast<CompressionMethod>(member.method)});
+        contents.members.push_back(ArchiveMemberSource{member.name, member.generate(),
+                                                       static_cast<CompressionMethod>(member.method)});
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -52,13 +52,15 @@ int build(const std::vector<std::string>& givenArguments) {
         return 1;
     }
     if (!writeFile(arguments[0], bytes)) {
-        std::fprintf(stderr, "veldrin-data build: cannot write %s: %s\n", arguments[0].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "veldrin-data build: cannot write %s: %s\n", arguments[0].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     return 0;
 }
 
-const CommandRegistration kRegistration({kName, "OUT", "writes the default data file made by our content generators",
+const CommandRegistration kRegistration({kName, "OUT",
+                                         "writes the default data file made by our content generators",
                                          build});
 
 }  // namespace

@@ -53,7 +53,8 @@ int runExtract(const std::vector<std::string>& arguments) {
         }
         std::FILE* file = std::fopen(output.c_str(), "wb");
         if (file == nullptr) {
-            std::fprintf(stderr, "veldrin-data extract: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "veldrin-data extract: cannot write %s: %s\n", output.c_str(),
+                         std::strerror(errno));
             return 1;
         }
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -59,8 +59,8 @@ int runIcon(const std::vector<std::string>& givenArguments) {
     return 0;
 }
 
-const CommandRegistration kRegistration{
-    Command{kName, "OUT.png", "write the 128 x 128 desktop icon, cut from the setup dialog's picture", runIcon}};
+const CommandRegistration kRegistration{Command{
+    kName, "OUT.png", "write the 128 x 128 desktop icon, cut from the setup dialog's picture", runIcon}};
 
 }  // namespace
 }  // namespace veldrin::tools

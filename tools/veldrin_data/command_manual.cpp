@@ -32,11 +32,13 @@ std::string toolManualPage() {
     auto commands = commandRegistry();
     std::sort(commands.begin(), commands.end(),
               [](const auto& a, const auto& b) { return std::strcmp(a.name, b.name) < 0; });
-    std::string page = std::string(".TH VELDRIN\\-DATA 1 \"\" \"veldrin ") + VELDRIN_VERSION + "\" \"Veldrin\"\n";
+    std::string page =
+        std::string(".TH VELDRIN\\-DATA 1 \"\" \"veldrin ") + VELDRIN_VERSION + "\" \"Veldrin\"\n";
     page += ".SH NAME\nveldrin\\-data \\- builds, lists, extracts and packs Veldrin data files\n";
     page += ".SH SYNOPSIS\n.B veldrin\\-data\n.I COMMAND\n[ARGUMENT]...\n";
-    page += ".SH DESCRIPTION\nEvery command takes \\-\\-help (or \\-h). An argument starting with a hyphen "
-            "is one of the command's options or refused, never a file name, until \\-\\- ends the options.\n";
+    page +=
+        ".SH DESCRIPTION\nEvery command takes \\-\\-help (or \\-h). An argument starting with a hyphen "
+        "is one of the command's options or refused, never a file name, until \\-\\- ends the options.\n";
     page += ".SH COMMANDS\n";
     for (const Command& command : commands) {
         page += ".TP\n\\fB" + roffText(command.name) + "\\fR " + roffText(command.usage) + "\n" +
@@ -58,7 +60,8 @@ int runManual(const std::vector<std::string>& givenArguments) {
     const std::string page = arguments[0] == "veldrin" ? manualPage(VELDRIN_VERSION) : toolManualPage();
     std::FILE* file = std::fopen(arguments[1].c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "veldrin-data manual: cannot write %s: %s\n", arguments[1].c_str(), std::strerror(errno));
+        std::fprintf(stderr, "veldrin-data manual: cannot write %s: %s\n", arguments[1].c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const bool written = std::fwrite(page.data(), 1, page.size(), file) == page.size();
@@ -69,9 +72,9 @@ int runManual(const std::vector<std::string>& givenArguments) {
     return 0;
 }
 
-const CommandRegistration kRegistration{Command{
-    kName, "PROGRAM OUT", "write the manual page of veldrin or veldrin-data (roff) from its option table",
-    runManual}};
+const CommandRegistration kRegistration{
+    Command{kName, "PROGRAM OUT",
+            "write the manual page of veldrin or veldrin-data (roff) from its option table", runManual}};
 
 }  // namespace
 }  // namespace veldrin::tools

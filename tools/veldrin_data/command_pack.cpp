@@ -89,10 +89,10 @@ int runPack(const std::vector<std::string>& arguments) {
     return 0;
 }
 
-const CommandRegistration registration{Command{
-    "pack", "OUT --music FX LOOPING BROLT [--method N] FILE...",
-    "build a data file: the three songs in their slots, the files as archive members (method 1-3)", runPack,
-    "--music --method"}};
+const CommandRegistration registration{
+    Command{"pack", "OUT --music FX LOOPING BROLT [--method N] FILE...",
+            "build a data file: the three songs in their slots, the files as archive members (method 1-3)",
+            runPack, "--music --method"}};
 
 }  // namespace
 }  // namespace veldrin::tools

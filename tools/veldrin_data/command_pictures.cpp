@@ -1,4 +1,5 @@
-// veldrin-data pictures OUTDIR: writes the built-in pictures as dialog.tga and hidden.tga, upright in viewers.
+// veldrin-data pictures OUTDIR: writes the built-in pictures as dialog.tga and hidden.tga, upright in
+// viewers.
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -107,8 +107,8 @@ int renderSong(const std::vector<std::string>& arguments) {
 }
 
 const CommandRegistration kRegistration({kName, "FILE SONG [--order N] [--seconds S] -o OUT.wav",
-                                         "renders a song of a data file into a 44.1 kHz stereo WAV", renderSong,
-                                         "-o --order --seconds",
+                                         "renders a song of a data file into a 44.1 kHz stereo WAV",
+                                         renderSong, "-o --order --seconds",
                                          "SONG is one of the three songs: fx.xm, looping.xm, brolt.xm."});
 
 }  // namespace

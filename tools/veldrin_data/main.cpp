@@ -24,8 +24,8 @@ std::vector<std::string> withoutOptionsEnd(const std::vector<std::string>& argum
 int commandUsageError(const char* name, const std::string& message) {
     for (const Command& command : commandRegistry()) {
         if (std::strcmp(command.name, name) == 0) {
-            std::fprintf(stderr, "veldrin-data %s: %s\nusage: veldrin-data %s %s\n", name, message.c_str(), name,
-                         command.usage);
+            std::fprintf(stderr, "veldrin-data %s: %s\nusage: veldrin-data %s %s\n", name, message.c_str(),
+                         name, command.usage);
         }
     }
     return 2;
