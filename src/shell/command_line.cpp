@@ -315,10 +315,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return result;
 }
 
-namespace {
-
-// Text as roff reads it: a backslash, a leading dot or apostrophe and a hyphen in an option
-// name all mean something there.
 std::string roffText(const std::string& text) {
     std::string escaped;
     for (const char c : text) {
@@ -335,8 +331,6 @@ std::string roffText(const std::string& text) {
     }
     return escaped;
 }
-
-}  // namespace
 
 std::string manualPage(const std::string& version) {
     std::string page = ".TH VELDRIN 6 \"\" \"veldrin " + version + "\" \"Games\"\n";

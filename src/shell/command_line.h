@@ -37,6 +37,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 std::string usageText();
 // The manual page (roff, man macros), from the same option table as --help.
 std::string manualPage(const std::string& version);
+
+// Text as roff reads it: a backslash, a leading dot or apostrophe and a hyphen in an option name
+// all mean something there. Both programs' manual pages escape their text through it.
+std::string roffText(const std::string& text);
 inline constexpr const char* kUsageLine =
     "usage: veldrin [/1 | /2 | /3 | /4] [/qvimbek] [--resolution WxH] [--windowed | --fullscreen] "
     "[OPTION]...";

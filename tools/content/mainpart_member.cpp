@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tools/content/procedural.h"
+#include "tools/content/ramp_palette.h"
 #include "tools/content/scene_motion.h"
 #include "tools/formats/mainpart_writer.h"
 #include "tools/maths/exact.h"
@@ -57,20 +58,6 @@ Vec cross(const Vec& a, const Vec& b) {
 }
 
 // ---- Pages -----------------------------------------------------------------------------------------
-
-Palette rampPalette(const std::vector<std::uint32_t>& stops) {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) {
-        const double at = i / 255.0 * static_cast<double>(stops.size() - 1);
-        const auto low = static_cast<std::size_t>(std::min(at, static_cast<double>(stops.size() - 2)));
-        const Colour colour =
-            mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
-        palette[3 * i] = static_cast<std::uint8_t>(quantise(colour.r, 256, 0.5));
-        palette[3 * i + 1] = static_cast<std::uint8_t>(quantise(colour.g, 256, 0.5));
-        palette[3 * i + 2] = static_cast<std::uint8_t>(quantise(colour.b, 256, 0.5));
-    }
-    return palette;
-}
 
 // 256 x 256 ramp positions in [0, 1], dithered into indices; the shading function sees texel coordinates.
 std::vector<std::uint8_t> paintPage(const std::function<double(int, int)>& shade) {

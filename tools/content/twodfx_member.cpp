@@ -2,6 +2,7 @@
 #include "tools/content/twodfx_member.h"
 
 #include "tools/content/procedural.h"
+#include "tools/content/ramp_palette.h"
 #include "tools/content/scene_motion.h"
 #include "tools/formats/mainpart_writer.h"
 #include "tools/maths/exact.h"
@@ -19,21 +20,6 @@ using maths::kTwoPi;
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 240;
 constexpr double kSigilRadius = 0.42;  // particle units; the burst draws them 3.5 times larger
-
-// A palette running through colour stops: entry i takes the stop mix at i / 255.
-Palette rampPalette(const std::vector<std::uint32_t>& stops) {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) {
-        const double at = i / 255.0 * static_cast<double>(stops.size() - 1);
-        const auto low = static_cast<std::size_t>(std::min(at, static_cast<double>(stops.size() - 2)));
-        const Colour colour =
-            mix(hexColour(stops[low]), hexColour(stops[low + 1]), at - static_cast<double>(low));
-        palette[3 * i] = static_cast<std::uint8_t>(quantise(colour.r, 256, 0.5));
-        palette[3 * i + 1] = static_cast<std::uint8_t>(quantise(colour.g, 256, 0.5));
-        palette[3 * i + 2] = static_cast<std::uint8_t>(quantise(colour.b, 256, 0.5));
-    }
-    return palette;
-}
 
 // A picture whose pixels are ramp positions in [0, 1], dithered to 256 indices.
 template <typename Shade>

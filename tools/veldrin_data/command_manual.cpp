@@ -14,20 +14,6 @@ namespace {
 
 constexpr const char* kName = "manual";
 
-std::string roffText(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        if (c == '\\') {
-            escaped += "\\e";
-        } else if (c == '-') {
-            escaped += "\\-";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 std::string toolManualPage() {
     auto commands = commandRegistry();
     std::sort(commands.begin(), commands.end(),
