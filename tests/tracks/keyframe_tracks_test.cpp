@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,14 @@ void expectRows(const Mat3& r, const float expected[3][3]) {
             EXPECT_EQ(r.m[i][j], expected[i][j]) << i << "," << j;
         }
     }
+}
+
+TEST(SmoothTrack, TheWriterRefusesTracksItCannotShape) {
+    // A looping track of one key once read past the key list while shaping its tangents.
+    EXPECT_THROW(formats::smoothTrack({formats::SmoothKey{0, {1.0f}}}, true), std::invalid_argument);
+    EXPECT_THROW(formats::smoothTrack({}), std::invalid_argument);
+    EXPECT_NO_THROW(
+        formats::smoothTrack({formats::SmoothKey{0, {1.0f}}, formats::SmoothKey{100, {2.0f}}}, true));
 }
 
 TEST(Rotation, QuaternionsBecomeRowMajorRotations) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace veldrin::formats {
 namespace {
@@ -37,6 +38,10 @@ std::vector<std::uint8_t> hermiteTrack(const std::vector<HermiteKey>& keys, bool
 std::vector<std::uint8_t> smoothTrack(const std::vector<SmoothKey>& keys, bool looping,
                                       const std::vector<bool>& flat) {
     const std::size_t count = keys.size();
+    // A loop needs a span to repeat: with one key its period would be 0, which the readers refuse.
+    if (count == 0 || (looping && count < 2)) {
+        throw std::invalid_argument("a smooth track needs a key, and a looping one two or more");
+    }
     const std::size_t n = keys.front().value.size();
     // Tangent at key i, per unit of time: (P[i+1] - P[i-1]) / (t[i+1] - t[i-1]).
     auto slope = [&](std::size_t i, std::size_t c) -> double {

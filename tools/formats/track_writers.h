@@ -31,6 +31,7 @@ struct SmoothKey {
 
 // A Hermite track through the keys with Catmull-Rom tangents scaled to each segment's time span
 // (zero tangents at the ends unless looping). `flat` marks keys whose tangents are zero (holds, cuts).
+// Throws std::invalid_argument for no keys, or a looping track of fewer than two.
 std::vector<std::uint8_t> smoothTrack(const std::vector<SmoothKey>& keys, bool looping = false,
                                       const std::vector<bool>& flat = {});
 // A track holding the same values at every time (one key, not looping).
