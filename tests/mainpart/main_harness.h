@@ -5,58 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_display.h"
-#include "platform/tick_source.h"
-#include "shell/fatal.h"
-#include "shell/part_clock.h"
-#include "shell/presenter.h"
-#include "shell/show_context.h"
-#include "shell/show_exit.h"
-#include "support/memory_stream.h"
+#include "support/show_harness.h"
 #include "tools/content/scene_motion.h"
 #include "tools/formats/mainpart_writer.h"
 
 namespace veldrin::test {
 
-struct MainHarness {
-    explicit MainHarness(int width = 320, int height = 240)
-        : ticks(50, 1000), presenter(display, ticks), clock(presenter, surface) {
-        platform::DisplayConfig config;
-        config.width = width;
-        config.height = height;
-        std::string error;
-        display.open(config, error);
-        presenter.selectConverter();
-        surface.width = width;
-        surface.height = height;
-        initFrameBuffer(surface);
-        arenaReserve(arena, kArenaSizeWithoutMusic);
-        clock.startPart();
-    }
-
+// The main part's loader inherits the scene part's rounding when the show plays them in order.
+struct MainHarness : ShowHarness {
+    using ShowHarness::ShowHarness;
     ShowContext context(RoundingMode rounding = RoundingMode::kUpward) {
-        return ShowContext{stream, surface, clock, arena, rounding};
+        return ShowHarness::context(rounding);
     }
-
-    platform::HeadlessDisplay display;
-    platform::VirtualTickSource ticks;
-    FramePresenter presenter;
-    FrameSurface surface;
-    PartClock clock;
-    Arena arena;
-    MemoryStream stream;
 };
-
-// Runs a step that must end the show through fatal(); returns the message.
-template <typename Step>
-std::string fatalMessageOf(Step&& step) {
-    try {
-        step();
-    } catch (const ShowExit& exit) {
-        return exit.exitCode == kFatalExitCode ? lastFatalMessage() : "exit " + std::to_string(exit.exitCode);
-    }
-    return "(no fatal error)";
-}
 
 inline formats::Palette greyPalette() {
     formats::Palette palette{};

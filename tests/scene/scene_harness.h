@@ -1,58 +1,10 @@
 // A headless show around the scene part for tests: frame, virtual clock, arena and in-memory members.
 #pragma once
 
-#include <cstring>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "platform/headless_display.h"
-#include "platform/tick_source.h"
-#include "shell/fatal.h"
-#include "shell/part_clock.h"
-#include "shell/presenter.h"
-#include "shell/show_context.h"
-#include "shell/show_exit.h"
-#include "support/memory_stream.h"
+#include "support/show_harness.h"
 
 namespace veldrin::test {
 
-struct SceneHarness {
-    explicit SceneHarness(int width = 320, int height = 240, std::uint32_t fps = 50)
-        : ticks(fps, 1000), presenter(display, ticks), clock(presenter, surface) {
-        platform::DisplayConfig config;
-        config.width = width;
-        config.height = height;
-        std::string error;
-        display.open(config, error);
-        presenter.selectConverter();
-        surface.width = width;
-        surface.height = height;
-        initFrameBuffer(surface);
-        arenaReserve(arena, kArenaSizeWithoutMusic);
-        clock.startPart();
-    }
-
-    ShowContext context() { return ShowContext{stream, surface, clock, arena}; }
-
-    platform::HeadlessDisplay display;
-    platform::VirtualTickSource ticks;
-    FramePresenter presenter;
-    FrameSurface surface;
-    PartClock clock;
-    Arena arena;
-    MemoryStream stream;
-};
-
-// Runs a step that must end the show through fatal(); returns the message.
-template <typename Step>
-std::string fatalMessageOf(Step&& step) {
-    try {
-        step();
-    } catch (const ShowExit& exit) {
-        return exit.exitCode == kFatalExitCode ? lastFatalMessage() : "exit " + std::to_string(exit.exitCode);
-    }
-    return "(no fatal error)";
-}
+using SceneHarness = ShowHarness;
 
 }  // namespace veldrin::test
