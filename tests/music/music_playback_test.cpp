@@ -2,9 +2,11 @@
 #include "music/music_playback.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "music/song_table.h"
@@ -50,7 +52,11 @@ class RecordingDevice : public platform::MusicDevice {
 class MusicPlaybackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dataFile = (std::filesystem::temp_directory_path() / "veldrin-music-test.dat").string();
+        // ctest runs the cases of this program, and its shuffled twin, side by side: one file each.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataFile = (std::filesystem::temp_directory_path() /
+                    ("veldrin-music-" + std::to_string(::getpid()) + "-" + test->name() + ".dat"))
+                       .string();
         std::vector<std::uint8_t> bytes(100, 0x42);  // far shorter than the music area
         std::FILE* file = std::fopen(dataFile.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);

@@ -2,6 +2,7 @@
 #include "platform/capture_display.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +48,8 @@ TEST(CaptureDisplay, AudioPerFrameAddsUpToTheExactRunLength) {
 }
 
 TEST(CaptureDisplay, WritesEveryFrameAndTheMatchingAudio) {
-    const auto directory = std::filesystem::temp_directory_path() / "veldrin-capture-test";
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("veldrin-capture-" + std::to_string(::getpid()));
     std::filesystem::remove_all(directory);
     CountingSource source;
     CaptureDisplay capture(CaptureConfig{directory.string(), "", 30, &source});
