@@ -11,6 +11,7 @@
 #include "erz/erz_runner.h"
 #include "mainpart/main_loader.h"
 #include "mainpart/main_runner.h"
+#include "mainpart/screen_effects.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/hidden_screen.h"
 #include "pictures/picture_part.h"
@@ -36,7 +37,7 @@ PartTable buildPartTable() {
         0,
         [firstRun](ShowContext& context) { runScene(context, *firstRun->scene, firstRun->credits, 0); },
         AfterRunner::kPollFrame};
-    // The main part. Its screen effects are not built yet: their windows show the ordinary frame.
+    // The main part, with its screen effects in the windows of its timeline.
     // The closing step is a plain frame presentation with the quit check.
     auto mainPart = std::make_shared<mainpart::MainPartState*>(nullptr);
     parts[1] = PartEntry{"main part",
@@ -56,6 +57,7 @@ PartTable buildPartTable() {
                              inputs.renderContext = state.renderContext;
                              inputs.screen = state.screen;
                              inputs.records = &state.records;
+                             mainpart::screenEffects(state, inputs);
                              mainpart::runMainPart(context, inputs);
                          },
                          AfterRunner::kPollFrame};

@@ -1,9 +1,8 @@
 // The main part's frame loops: preparation, the opening wipe, the hall with its windows, the transitions.
 #include "mainpart/main_runner.h"
 
-#include <algorithm>
-
 #include "fillers/shading_tables.h"
+#include "mainpart/clear_image.h"
 #include "mainpart/model_rendering.h"
 #include "shell/frame_surface.h"
 
@@ -162,7 +161,7 @@ class MainRunner {
         renderScene(kWaveWindow.start, inputs_.imageA);
         context_.clock.setSceneTime(kWaveTargetMs);
         animateAndQueue();
-        std::fill_n(inputs_.imageB, pixelCount_, 0u);
+        clearImage(inputs_.imageB, pixelCount_ * sizeof *inputs_.imageB);
         renderInto(inputs_.imageB);
         context_.clock.pollFrame();
         while (sceneTime() <= kWaveWindow.end) {

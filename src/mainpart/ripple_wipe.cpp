@@ -1,0 +1,159 @@
+// The ripple wipe, row by row: first each pixel's two samples through the ring profile, then the
+// blend by the distance to the front.
+#include "mainpart/ripple_wipe.h"
+
+#include <algorithm>
+
+namespace veldrin::mainpart {
+namespace {
+
+// Radius indices count quarter pixels, so a quarter of index times gain is a displacement in pixels.
+constexpr float kQuarterPixel = 0.25f;
+// The rings travel this many profile entries (in units of 1 / scale) per ms.
+constexpr double kRingSpeed = 0.56;
+// The front follows the rings at five sixths of their speed once the first ring width has passed.
+constexpr double kFrontPerRingTravel = 0.8333333333333334;
+// The scene's weight grows by one eighth per 128 radius units (32 pixels) inside the front.
+constexpr std::int32_t kFrontBandShift = 7;
+constexpr std::int32_t kHighestWeight = kBlendSteps - 1;
+// Pixels of a row sampled before they are blended: a stack buffer, no allocation per frame.
+constexpr std::int32_t kChunkPixels = 256;
+
+std::int32_t clampWeight(std::int32_t raw) {
+    return std::clamp(raw, 0, kHighestWeight);
+}
+
+template <RoundingMode kMode>
+std::int32_t roundDisplacement(float value) {
+    if constexpr (kMode == RoundingMode::kUpward) {
+        return ceilFloatToInt(value);
+    } else if constexpr (kMode == RoundingMode::kTruncate) {
+        return truncToInt(value);
+    } else {
+        return roundToNearest(value);
+    }
+}
+
+// What one frame's samples need besides the pixel's polar word.
+struct SampleFrame {
+    const RippleWipe& wipe;
+    std::int32_t profileStart;  // the ring window's first profile entry
+    std::int64_t lastReadable;  // the furthest word a sample may read, counted from an image's first pixel
+    const std::uint32_t* picture;
+    const std::uint32_t* scene;
+};
+
+template <RoundingMode kMode>
+void sampleChunk(const SampleFrame& frame, const std::uint32_t* polar, std::int32_t count,
+                 std::uint32_t* pictureSamples, std::uint32_t* sceneSamples) {
+    const RippleWipe& wipe = frame.wipe;
+    const std::int32_t halfWidth = wipe.width / 2;
+    const std::int32_t halfHeight = wipe.height / 2;
+    // A frame far wider than tall reaches radii past the profile's end; those entries would be 1.0 (no
+    // ring lies there), and the last entry is one of them.
+    const std::int32_t lastEntry = wipe.profileLength - 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t word = polar[i];
+        const auto radius = static_cast<std::int32_t>(word >> 16);
+        const std::uint32_t angle = word & 0xFFFFu;
+        const float gain = wipe.ringProfile[std::min(frame.profileStart + radius, lastEntry)];
+        const float distance = static_cast<float>(radius) * gain * kQuarterPixel;
+        const std::int32_t column = roundDisplacement<kMode>(wipe.cosineTable[angle] * distance) + halfWidth;
+        const std::int32_t row = roundDisplacement<kMode>(wipe.sineTable[angle] * distance) + halfHeight;
+        const std::int64_t index =
+            std::clamp(std::int64_t{row} * wipe.width + column, std::int64_t{0}, frame.lastReadable);
+        pictureSamples[i] = frame.picture[index];
+        sceneSamples[i] = frame.scene[index];
+    }
+}
+
+void sampleChunk(RoundingMode rounding, const SampleFrame& frame, const std::uint32_t* polar,
+                 std::int32_t count, std::uint32_t* pictureSamples, std::uint32_t* sceneSamples) {
+    switch (rounding) {
+        case RoundingMode::kUpward:
+            sampleChunk<RoundingMode::kUpward>(frame, polar, count, pictureSamples, sceneSamples);
+            break;
+        case RoundingMode::kTruncate:
+            sampleChunk<RoundingMode::kTruncate>(frame, polar, count, pictureSamples, sceneSamples);
+            break;
+        case RoundingMode::kNearest:
+        default:
+            sampleChunk<RoundingMode::kNearest>(frame, polar, count, pictureSamples, sceneSamples);
+            break;
+    }
+}
+
+void blendChunkPortable(const BlendTable& blend, std::int32_t front, const std::uint32_t* polar,
+                        std::int32_t from, std::int32_t count, const std::uint32_t* pictureSamples,
+                        const std::uint32_t* sceneSamples, std::uint32_t* target) {
+    for (std::int32_t i = from; i < count; ++i) {
+        const auto radius = static_cast<std::int32_t>(polar[i] >> 16);
+        const std::int32_t k = clampWeight((front - radius) >> kFrontBandShift);
+        target[i] = blend.routines[k](pictureSamples[i], sceneSamples[i]);
+    }
+}
+
+#if defined(__SSE2__)
+std::int32_t blendChunkPacked(std::int32_t front, const std::uint32_t* polar, std::int32_t count,
+                              const std::uint32_t* pictureSamples, const std::uint32_t* sceneSamples,
+                              std::uint32_t* target) {
+    const __m128i frontLanes = _mm_set1_epi32(front);
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i radii = _mm_srli_epi32(loadFourPixels(polar + i), 16);
+        const PackedWeights k =
+            clampAndSpreadWeights(_mm_srai_epi32(_mm_sub_epi32(frontLanes, radii), kFrontBandShift));
+        storeFourPixels(target + i,
+                        blendFourPixels(loadFourPixels(pictureSamples + i), loadFourPixels(sceneSamples + i), k));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void rippleWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, const BlendTable& blend,
+                     const std::uint32_t* picture, const std::uint32_t* scene, std::uint32_t* target,
+                     std::int32_t time, RoundingMode rounding, PixelPath path) {
+    // The ring window's travel so far, counted back from where the first ring enters the profile.
+    const float windowStart = static_cast<float>(wipe.profileLength - wipe.ringStart) / wipe.scale;
+    if (progress.ringOffset < 0) {
+        progress.ringOffset = truncToInt(windowStart);
+    }
+    const SampleFrame frame{wipe, truncToInt(static_cast<float>(progress.ringOffset) * wipe.scale),
+                            std::int64_t{wipe.width} * wipe.height + rippleSampleReach(wipe.width) - 1,
+                            picture, scene};
+    std::uint32_t pictureSamples[kChunkPixels];
+    std::uint32_t sceneSamples[kChunkPixels];
+    // Row by row, top to bottom, each row sampled before it is written: a sample reaching past the scene
+    // image into this target reads rows this frame has already written.
+    for (std::int32_t y = 0; y < wipe.height; ++y) {
+        const std::int64_t rowStart = std::int64_t{y} * wipe.width;
+        for (std::int32_t first = 0; first < wipe.width; first += kChunkPixels) {
+            const std::int32_t count = std::min(kChunkPixels, wipe.width - first);
+            const std::uint32_t* polar = wipe.polarMap + rowStart + first;
+            std::uint32_t* out = target + rowStart + first;
+            sampleChunk(rounding, frame, polar, count, pictureSamples, sceneSamples);
+            std::int32_t done = 0;
+#if defined(__SSE2__)
+            if (path == PixelPath::kPacked) {
+                done = blendChunkPacked(progress.wipeFront, polar, count, pictureSamples, sceneSamples, out);
+            }
+#else
+            (void)path;
+#endif
+            blendChunkPortable(blend, progress.wipeFront, polar, done, count, pictureSamples, sceneSamples,
+                               out);
+        }
+    }
+
+    // The rings have travelled h profile entries; the front starts once they have moved a ring width.
+    const auto travel = static_cast<float>(time * kRingSpeed);
+    const float ringWidthUnits = static_cast<float>(wipe.ringWidth) / wipe.scale;
+    if (ringWidthUnits < travel) {
+        progress.wipeFront = truncToInt((travel - ringWidthUnits) * kFrontPerRingTravel);
+    }
+    progress.ringOffset = truncToInt(windowStart - travel);
+}
+
+}  // namespace veldrin::mainpart
