@@ -35,8 +35,8 @@ std::int64_t dissolvePacked(const std::uint32_t* from, const std::uint32_t* to, 
         std::memcpy(&maskBytes, mask + i, sizeof maskBytes);
         const __m128i maskWords =
             _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(maskBytes), zero), zero);
-        const PackedWeights k =
-            clampAndSpreadWeights(_mm_srai_epi32(_mm_add_epi32(maskWords, levelLanes), kLevelsPerWeightShift));
+        const PackedWeights k = clampAndSpreadWeights(
+            _mm_srai_epi32(_mm_add_epi32(maskWords, levelLanes), kLevelsPerWeightShift));
         storeFourPixels(target + i, blendFourPixels(loadFourPixels(from + i), loadFourPixels(to + i), k));
     }
     return i;

@@ -67,8 +67,8 @@ inline void storeFourPixels(std::uint32_t* pixels, __m128i value) {
 // Four pixels read at scattered positions (the effects' warps and displacements).
 inline __m128i gatherFourPixels(const std::uint32_t* image, std::int64_t i0, std::int64_t i1, std::int64_t i2,
                                 std::int64_t i3) {
-    return _mm_set_epi32(static_cast<int>(image[i3]), static_cast<int>(image[i2]), static_cast<int>(image[i1]),
-                         static_cast<int>(image[i0]));
+    return _mm_set_epi32(static_cast<int>(image[i3]), static_cast<int>(image[i2]),
+                         static_cast<int>(image[i1]), static_cast<int>(image[i0]));
 }
 #endif
 

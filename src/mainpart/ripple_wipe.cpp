@@ -103,8 +103,8 @@ std::int32_t blendChunkPacked(std::int32_t front, const std::uint32_t* polar, st
         const __m128i radii = _mm_srli_epi32(loadFourPixels(polar + i), 16);
         const PackedWeights k =
             clampAndSpreadWeights(_mm_srai_epi32(_mm_sub_epi32(frontLanes, radii), kFrontBandShift));
-        storeFourPixels(target + i,
-                        blendFourPixels(loadFourPixels(pictureSamples + i), loadFourPixels(sceneSamples + i), k));
+        storeFourPixels(target + i, blendFourPixels(loadFourPixels(pictureSamples + i),
+                                                    loadFourPixels(sceneSamples + i), k));
     }
     return i;
 }

@@ -48,7 +48,8 @@ void blendRowPortable(const BlendTable& blend, std::int32_t k, const std::int32_
 
 #if defined(__SSE2__)
 std::int32_t blendRowPacked(const PackedWeights& k, const std::int32_t* columnMap, std::int32_t width,
-                            const std::uint32_t* firstRow, const std::uint32_t* wavedRow, std::uint32_t* out) {
+                            const std::uint32_t* firstRow, const std::uint32_t* wavedRow,
+                            std::uint32_t* out) {
     const __m128i zero = _mm_setzero_si128();
     std::int32_t x = 0;
     for (; x + 4 <= width; x += 4) {

@@ -1,5 +1,7 @@
 // The main part's screen effects against slow references written pixel by pixel and channel by channel
 // from their definitions, on random images at several frame sizes, both pixel paths and every rounding.
+#include "mainpart/screen_effects.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "mainpart/mask_dissolve.h"
 #include "mainpart/packed_blend.h"
 #include "mainpart/ripple_wipe.h"
-#include "mainpart/screen_effects.h"
 #include "mainpart/wave_dissolve.h"
 #include "shell/arena.h"
 
@@ -71,9 +72,9 @@ void expectSameImage(const std::uint32_t* expected, const std::uint32_t* actual,
                      const char* what) {
     for (std::size_t i = 0; i < pixelsOf(size); ++i) {
         if (expected[i] != actual[i]) {
-            ADD_FAILURE() << what << " at " << size.width << "x" << size.height << ": pixel (" << i % size.width
-                          << ", " << i / size.width << ") is " << std::hex << actual[i] << ", expected "
-                          << expected[i];
+            ADD_FAILURE() << what << " at " << size.width << "x" << size.height << ": pixel ("
+                          << i % size.width << ", " << i / size.width << ") is " << std::hex << actual[i]
+                          << ", expected " << expected[i];
             return;
         }
     }
@@ -159,7 +160,8 @@ void referenceWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, Wi
         for (std::int32_t x = 0; x < wipe.width; ++x) {
             const std::int32_t k =
                 std::clamp((progress.wipeFront - static_cast<std::int32_t>(polar[x] >> 16)) >> 7, 0, 8);
-            images.target()[std::int64_t{y} * wipe.width + x] = referenceBlend(pictureSamples[x], sceneSamples[x], k);
+            images.target()[std::int64_t{y} * wipe.width + x] =
+                referenceBlend(pictureSamples[x], sceneSamples[x], k);
         }
     }
     const auto h = static_cast<float>(t * 0.56);
@@ -167,8 +169,8 @@ void referenceWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, Wi
         progress.wipeFront =
             truncToInt((h - static_cast<float>(wipe.ringWidth) / wipe.scale) * 0.8333333333333334);
     }
-    progress.ringOffset = truncToInt(
-        static_cast<float>(wipe.profileLength - wipe.ringStart) / wipe.scale - h);
+    progress.ringOffset =
+        truncToInt(static_cast<float>(wipe.profileLength - wipe.ringStart) / wipe.scale - h);
 }
 
 struct WipeFixture {
@@ -199,8 +201,8 @@ TEST(RippleWipe, MatchesTheReferenceFrameByFrame) {
                 RippleWipeProgress actualProgress;
                 for (std::int32_t t : times) {
                     referenceWipeFrame(fixture.wipe, expectedProgress, expected, t, mode);
-                    rippleWipeFrame(fixture.wipe, actualProgress, fixture.blend, actual.picture(), actual.scene(),
-                                    actual.target(), t, mode, path);
+                    rippleWipeFrame(fixture.wipe, actualProgress, fixture.blend, actual.picture(),
+                                    actual.scene(), actual.target(), t, mode, path);
                     ASSERT_EQ(actualProgress.ringOffset, expectedProgress.ringOffset) << t;
                     ASSERT_EQ(actualProgress.wipeFront, expectedProgress.wipeFront) << t;
                     expectSameImage(expected.target(), actual.target(), size, "ripple wipe");
@@ -219,8 +221,8 @@ TEST(RippleWipe, RingWindowAndFrontAt320x240) {
     // rings have travelled one ring width (1024 entries at 0.56 per ms: after 1828.6 ms).
     const struct {
         std::int32_t t, ringOffset, wipeFront;
-    } rows[] = {{0, 48976, 0}, {1000, 48416, 0}, {1828, 47952, 0}, {1829, 47951, 0}, {2000, 47856, 80},
-                {7499, 44776, 2646}};
+    } rows[] = {{0, 48976, 0},    {1000, 48416, 0},  {1828, 47952, 0},
+                {1829, 47951, 0}, {2000, 47856, 80}, {7499, 44776, 2646}};
     std::vector<std::uint32_t> images(3 * 320 * 240);
     RippleWipeProgress progress;
     for (const auto& row : rows) {
@@ -262,7 +264,8 @@ TEST(RippleWipe, SamplesPastTheLastColumnAndRowReadOnInMemory) {
     // column W: the next row's first pixel. Near the bottom, row H: the next image's first row.
     const FrameSize size{320, 240};
     WipeFixture fixture(size);
-    const std::int32_t base = fixture.wipe.profileLength - fixture.wipe.ringStart;  // the first frame's window
+    const std::int32_t base =
+        fixture.wipe.profileLength - fixture.wipe.ringStart;  // the first frame's window
     std::int32_t pastRight = 0;
     std::int32_t pastBottom = 0;
     for (std::int32_t i = 0; i < size.width * size.height; ++i) {
@@ -325,8 +328,8 @@ TEST(LensComposite, MatchesTheReferenceOnRandomImagesAndMasks) {
         }
         std::vector<std::uint32_t> expected(pixelsOf(size));
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            expected[i] = referenceLensPixel(scene[static_cast<std::size_t>(fixture.lens.lensMap[i])], overlay[i],
-                                             mask[i] != 0);
+            expected[i] = referenceLensPixel(scene[static_cast<std::size_t>(fixture.lens.lensMap[i])],
+                                             overlay[i], mask[i] != 0);
         }
         for (PixelPath path : kPaths) {
             std::vector<std::uint32_t> actual(pixelsOf(size), 0xDEADBEEF);
@@ -374,8 +377,8 @@ TEST(MaskDissolve, MatchesTheReferenceAtEveryLevel) {
         const std::vector<std::uint32_t> to = randomImage(count, random);
         const std::vector<std::uint8_t> mask = randomMask(count, random);
         const bool large = count > 1'000'000;
-        std::vector<std::int32_t> levels = {-2'000'000'000, -257, -256, -255, -200, -100, -31, 0, 17, 31, 32, 44,
-                                            2'000'000'000};
+        std::vector<std::int32_t> levels = {
+            -2'000'000'000, -257, -256, -255, -200, -100, -31, 0, 17, 31, 32, 44, 2'000'000'000};
         if (large) {
             levels = {-256, -120, 44};
         }
@@ -429,7 +432,8 @@ void referenceWaveMap(std::vector<std::int32_t>& map, std::int32_t count, float 
                       float phase) {
     map.resize(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        const float angle = frequency * (static_cast<float>(i) / static_cast<float>(count)) * 6.28318f - phase;
+        const float angle =
+            frequency * (static_cast<float>(i) / static_cast<float>(count)) * 6.28318f - phase;
         const auto wave = static_cast<float>(std::sin(static_cast<double>(angle)));
         map[static_cast<std::size_t>(i)] = std::clamp(i + truncToInt(amplitude * wave), 0, count - 1);
     }
@@ -487,11 +491,13 @@ TEST(WaveDissolve, MatchesTheReferenceOverTheTransition) {
             std::vector<std::uint32_t> actual(pixelsOf(size));
             for (std::int32_t t : elapsed) {
                 referenceWaveFrame(expectedWave, t, from.data(), to.data(), expected.data());
-                waveDissolveFrame(actualWave, actualFixture.blend, t, from.data(), to.data(), actual.data(), path);
+                waveDissolveFrame(actualWave, actualFixture.blend, t, from.data(), to.data(), actual.data(),
+                                  path);
                 expectSameImage(expected.data(), actual.data(), size, "wave dissolve");
-                ASSERT_TRUE(std::equal(actualWave.rowMap, actualWave.rowMap + size.height, expectedWave.rowMap));
                 ASSERT_TRUE(
-                    std::equal(actualWave.columnMap, actualWave.columnMap + size.width, expectedWave.columnMap));
+                    std::equal(actualWave.rowMap, actualWave.rowMap + size.height, expectedWave.rowMap));
+                ASSERT_TRUE(std::equal(actualWave.columnMap, actualWave.columnMap + size.width,
+                                       expectedWave.columnMap));
                 ASSERT_EQ(actualWave.blend, expectedWave.blend);
                 ASSERT_EQ(actualWave.columnAmplitude, expectedWave.columnAmplitude);
                 ASSERT_EQ(actualWave.columnFrequency, expectedWave.columnFrequency);
@@ -599,7 +605,8 @@ TEST(ScreenEffects, TheHooksDrawIntoTheOutputImageAndEachRunStartsItsWipeAfresh)
                             [](std::uint32_t pixel) { return pixel == 0x007F4020u; }));
 
     clearImage(state.imageB, count * 4 - 3);
-    EXPECT_TRUE(std::all_of(state.imageB, state.imageB + count - 1, [](std::uint32_t pixel) { return pixel == 0; }));
+    EXPECT_TRUE(
+        std::all_of(state.imageB, state.imageB + count - 1, [](std::uint32_t pixel) { return pixel == 0; }));
     EXPECT_NE(state.imageB[count - 1], 0u) << "only whole words are cleared";
 }
 

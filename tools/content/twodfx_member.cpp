@@ -1,6 +1,9 @@
 // Painting the main part's pictures and masks, and laying out the sigil's points.
 #include "tools/content/twodfx_member.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tools/content/procedural.h"
 #include "tools/content/ramp_palette.h"
 #include "tools/content/scene_motion.h"
@@ -39,62 +42,129 @@ double smoothStep(double edge0, double edge1, double x) {
     return t * t * (3 - 2 * t);
 }
 
-// The opening picture: the observatory's dome at dusk, its slit open on the stars, a copper ring glowing
-// where the wipe will open.
+// The opening picture: the observatory's dome at dusk under the stars, its slit open and lit from
+// within, and a copper ring glowing around the frame's centre, where the wipe will open.
 IndexedPicture openingPicture() {
-    return paint(kPictureWidth, kPictureHeight, [](int x, int y) {
+    constexpr double kDomeCentreX = 160;
+    constexpr double kDomeCentreY = 318;
+    constexpr double kDomeRadius = 236;  // the dome's top is at row 82
+    constexpr double kRingRadius = 56;   // around the frame's centre, where the wipe opens
+    return paint(kPictureWidth, kPictureHeight, [&](int x, int y) {
         const double u = x / double(kPictureWidth);
         const double v = y / double(kPictureHeight);
-        double value = 0.12 + 0.18 * (1 - v) + 0.06 * fractalNoise(u * 6, v * 6, 4, 11);  // the sky
-        if (hashUnit(x, y, 5) > 0.9965) {
-            value = 0.55 + 0.2 * hashUnit(x, y, 6);  // stars
+        // The sky: dusk light low on the horizon, a faint band of the galaxy across it, and stars.
+        const double band = v - 0.18 - 0.35 * u;
+        double value = 0.08 + 0.16 * v * v + 0.05 * fractalNoise(u * 5, v * 5, 4, 11) +
+                       0.09 * maths::exactExp(-band * band / 0.006) * fractalNoise(u * 18, v * 18, 3, 14);
+        const double star = hashUnit(x, y, 5);
+        if (star > 0.9955) {
+            value = 0.45 + 0.35 * hashUnit(x, y, 6);
         }
-        const double dx = u - 0.5;
-        const double domeTop = 0.52 + 0.9 * dx * dx;  // the dome's outline
-        if (v > domeTop) {
-            const double stone = 0.18 + 0.14 * fractalNoise(u * 24, v * 18, 4, 12);
-            const double ribs = 0.05 * (exactCos(dx * 60) > 0.96 ? 1 : 0);
-            value = stone + ribs;
-            if (std::fabs(dx) < 0.035 && v < 0.8) {
-                value = 0.62 + 0.1 * fractalNoise(u * 40, v * 40, 2, 13);  // the open slit, lamp-lit
+        // The dome, a hemisphere lit from the front and above: stone panels between copper ribs.
+        const double nx = (x - kDomeCentreX) / kDomeRadius;
+        const double ny = (y - kDomeCentreY) / kDomeRadius;
+        const double rim = 1 - (nx * nx + ny * ny);
+        if (rim > 0) {
+            const double nz = std::sqrt(rim);
+            const double light = clamp01(0.25 * nx - 0.45 * ny + 0.85 * nz);
+            const double longitude = maths::exactAtan2(nx, nz);
+            const double latitude = maths::exactAtan2(-ny, std::sqrt(nx * nx + nz * nz));
+            value = 0.06 + 0.22 * light + 0.1 * fractalNoise(u * 30, v * 22, 4, 12);
+            if (std::fabs(exactSin(longitude * 9)) < 0.03 + 0.03 * (1 - nz)) {
+                value = 0.16 + 0.34 * light;  // oxidised copper ribs, catching the light
+            } else if (std::fabs(exactSin(latitude * 14)) < 0.04) {
+                value *= 0.7;  // the joints between courses of stone
+            }
+            if (rim < 0.02) {
+                value = std::max(value, 0.42 + 0.1 * light);  // the dusk sky catching its edge
+            }
+            // The slit: an opening from the dome's crown down its front, warm lamplight rising inside.
+            const double slit = std::fabs(longitude) - (0.075 + 0.05 * (1 - latitude));
+            if (slit < 0 && latitude > 0.45) {
+                const double glow = smoothStep(0.45, 1.2, 1.6 - latitude);
+                value = 0.14 + 0.74 * glow + 0.06 * fractalNoise(u * 50, v * 50, 2, 13);
+                if (slit > -0.012) {
+                    value = 0.78;  // the slit's brass edges
+                }
+                // The telescope's tube, dark against the glow, raised towards the sky.
+                const double along = (kDomeCentreY - 120 - y) / 80.0;
+                const double across = std::fabs(x - kDomeCentreX + 6 - 12 * along);
+                if (along > 0 && along < 1 && across < 7 - 2 * along) {
+                    value = across > 5 - 2 * along ? 0.55 : 0.1 + 0.05 * along;
+                }
             }
         }
-        const double ring = std::fabs(std::sqrt(dx * dx * 1.78 + (v - 0.62) * (v - 0.62)) - 0.22);
-        value = std::max(value, 0.95 - ring * 9.0);
+        // The copper ring, with a soft halo.
+        const double dx = x - kPictureWidth / 2.0;
+        const double dy = y - kPictureHeight / 2.0;
+        const double ring = std::fabs(std::sqrt(dx * dx + dy * dy) - kRingRadius);
+        value = std::max(value, 0.95 - ring * 0.11);
+        value += 0.12 * maths::exactExp(-ring * ring / 120.0);
         return value;
     });
 }
 
-// Picture 2: an engraved star chart on a brass plate, behind the lens.
+// The lens's two portholes, in picture pixels: a large one in the middle and a small one above right.
+struct Porthole {
+    double x, y, radius;
+    double edgeDistance(int px, int py) const {
+        return std::sqrt((px - x) * (px - x) + (py - y) * (py - y)) - radius;
+    }
+};
+constexpr Porthole kPortholes[] = {{160, 120, 84.85}, {262, 48, 20.78}};
+
+// Picture 2: an engraved star chart on a brass plate, behind the lens. The plate is shown at half
+// brightness, so it is painted bright. Inside the portholes the picture is the eyepiece's dark glass with
+// its reticle, mixed half and half with the hall; brass rims and bolts frame them.
 IndexedPicture starChart() {
     return paint(kPictureWidth, kPictureHeight, [](int x, int y) {
         const double u = x / double(kPictureWidth) - 0.5;
         const double v = y / double(kPictureHeight) - 0.5;
         const double r = std::sqrt(u * u * 1.78 + v * v);
-        double value = 0.35 + 0.2 * fractalNoise(x / 40.0, y / 40.0, 4, 21);
+        double value = 0.5 + 0.2 * fractalNoise(x / 40.0, y / 40.0, 4, 21);
         const double angle = maths::exactAtan2(v, u * 1.333);
         // Concentric graduations and the hour lines of the plate.
         if (std::fabs(std::fmod(r, 0.06) - 0.03) < 0.002 ||
             std::fabs(exactSin(angle * 12)) < 0.01 * (1 / (r + 0.05))) {
-            value += 0.3;
+            value += 0.25;
         }
         if (hashUnit(x / 2, y / 2, 22) > 0.992) {
             value = 0.98;  // engraved stars
         }
-        return value * (1.0 - 0.6 * smoothStep(0.45, 0.75, r));
+        value *= 1.0 - 0.45 * smoothStep(0.45, 0.75, r);
+        for (const Porthole& porthole : kPortholes) {
+            const double edge = porthole.edgeDistance(x, y);
+            if (edge < 0) {
+                // Dark glass with a cross hair and two rings of the reticle.
+                const double cx = x - porthole.x;
+                const double cy = y - porthole.y;
+                const double ringDistance = std::min(std::fabs(-edge - porthole.radius * 0.5),
+                                                     std::fabs(-edge - porthole.radius * 0.15));
+                const bool reticle = std::fabs(cx) < 0.6 || std::fabs(cy) < 0.6 || ringDistance < 0.6;
+                value = reticle ? 0.62 : 0.22 + 0.06 * fractalNoise(x / 12.0, y / 12.0, 2, 23);
+            } else if (edge < 5) {
+                value = 0.72 + 0.25 * exactSin(edge / 5 * maths::kPi);  // the rim, rounded
+            } else if (edge < 12 && porthole.radius > 50) {
+                const double bolt = maths::exactAtan2(y - porthole.y, x - porthole.x) / maths::kTwoPi * 16;
+                const double nearest =
+                    std::fabs(bolt - std::round(bolt)) * maths::kTwoPi / 16 * (porthole.radius + 8.5);
+                const double fromBolt = std::sqrt(nearest * nearest + (edge - 8.5) * (edge - 8.5));
+                if (fromBolt < 2.2) {
+                    value = 0.95 - 0.2 * fromBolt;
+                }
+            }
+        }
+        return value;
     });
 }
 
-// Non-zero inside the two portholes of the lens: a large one in the middle and a small one above right.
+// Non-zero inside the two portholes of the lens.
 IndexedPicture portholeMask() {
     IndexedPicture mask{kPictureWidth, kPictureHeight, {}};
     for (int y = 0; y < kPictureHeight; ++y) {
         for (int x = 0; x < kPictureWidth; ++x) {
-            const double dx = (x - 160) / 160.0 * 1.333;
-            const double dy = (y - 120) / 120.0;
-            const double ex = (x - 262) / 160.0 * 1.333;
-            const double ey = (y - 48) / 120.0;
-            const bool inside = dx * dx + dy * dy < 0.5 || ex * ex + ey * ey < 0.03;
+            const bool inside = std::any_of(std::begin(kPortholes), std::end(kPortholes),
+                                            [&](const Porthole& p) { return p.edgeDistance(x, y) < 0; });
             mask.pixels.push_back(inside ? 255 : 0);
         }
     }
