@@ -27,8 +27,9 @@ struct FrameSize {
     std::int32_t height;
 };
 
-// The show's smallest and largest sizes, and odd ones so that no row is a whole number of pixel groups.
-constexpr FrameSize kSizes[] = {{320, 240}, {1600, 1200}, {321, 241}, {13, 7}};
+// The show's smallest and largest sizes, odd ones so that no row is a whole number of pixel groups, and
+// a frame so tall that its corners lie further out than the wipe's profile reaches.
+constexpr FrameSize kSizes[] = {{320, 240}, {1600, 1200}, {321, 241}, {13, 7}, {40, 200}};
 constexpr PixelPath kPaths[] = {PixelPath::kPortable, PixelPath::kPacked};
 constexpr RoundingMode kModes[] = {RoundingMode::kUpward, RoundingMode::kNearest, RoundingMode::kTruncate};
 
@@ -130,7 +131,9 @@ std::int64_t referenceSampleIndex(const RippleWipe& wipe, std::int32_t profileSt
                                   RoundingMode mode) {
     const auto r = static_cast<std::int32_t>(word >> 16);
     const std::uint32_t a = word & 0xFFFF;
-    const float m = static_cast<float>(r) * wipe.ringProfile[profileStart + r] * 0.25f;
+    // Past the profile's end no ring lies: such radii take the last entry, 1.0.
+    const std::int32_t entry = std::min(profileStart + r, wipe.profileLength - 1);
+    const float m = static_cast<float>(r) * wipe.ringProfile[entry] * 0.25f;
     const std::int32_t x = convertToInt(static_cast<double>(wipe.cosineTable[a] * m), mode);
     const std::int32_t y = convertToInt(static_cast<double>(wipe.sineTable[a] * m), mode);
     return std::int64_t{y + wipe.height / 2} * wipe.width + (x + wipe.width / 2);
@@ -145,6 +148,7 @@ void referenceWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, Wi
             truncToInt(static_cast<float>(wipe.profileLength - wipe.ringStart) / wipe.scale);
     }
     const std::int32_t base = truncToInt(static_cast<float>(progress.ringOffset) * wipe.scale);
+    ASSERT_EQ(wipe.ringProfile[wipe.profileLength - 1], 1.0f);
     const std::int64_t reach = std::int64_t{wipe.width} * wipe.height + wipe.width;
     std::vector<std::uint32_t> pictureSamples(static_cast<std::size_t>(wipe.width));
     std::vector<std::uint32_t> sceneSamples(static_cast<std::size_t>(wipe.width));
