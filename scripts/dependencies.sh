@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libopenmpt-dev libpng-dev
+  libsdl2-dev libx11-dev libopenmpt-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  arj faketime xvfb xauth imagemagick xdotool clang-format
+  arj faketime xvfb xauth imagemagick xdotool openbox x11-utils clang-format
 )
 # Only the fuzzing script asks for clang (with its libFuzzer runtime).
 if [ "${1:-}" = "--fuzz" ]; then

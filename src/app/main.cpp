@@ -1,8 +1,10 @@
 // veldrin: plays the show in a window, full screen or headless; also capture and the timedemo.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_file.h"
@@ -17,7 +19,10 @@
 #include "platform/tick_source.h"
 #include "shell/bench_report.h"
 #include "shell/command_line.h"
+#include "shell/pausable_ticks.h"
 #include "shell/run_limit.h"
+#include "shell/settings_file.h"
+#include "shell/show_controls.h"
 #include "shell/show_exit.h"
 #include "shell/show_sequence.h"
 
@@ -61,6 +66,36 @@ Platform makePlatform(const veldrin::CommandLine& commandLine) {
     return platform;
 }
 
+// The settings file of a run with a viewer: read at start, written when a remembered choice
+// changes. Runs without a viewer, and --no-config, neither read nor write it, so they stay the
+// same on every machine.
+class SettingsStore {
+  public:
+    explicit SettingsStore(std::string path) : path_(std::move(path)) {}
+
+    void load() {
+        if (path_.empty()) {
+            return;
+        }
+        const std::string warning = veldrin::loadSettings(path_, settings_, veldrin::platform::keyNameKnown);
+        if (!warning.empty()) {
+            std::fprintf(stderr, "veldrin: warning: %s\n", warning.c_str());
+        }
+    }
+    void save() {
+        std::string error;
+        if (!path_.empty() && !veldrin::saveSettings(path_, settings_, error)) {
+            std::fprintf(stderr, "veldrin: warning: cannot save the settings in %s: %s\n", path_.c_str(),
+                         error.c_str());
+        }
+    }
+    veldrin::RememberedSettings& settings() { return settings_; }
+
+  private:
+    std::string path_;
+    veldrin::RememberedSettings settings_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +117,28 @@ int main(int argc, char** argv) {
     }
 
     ShowSettings& settings = commandLine.settings;
-    // Without a display to show it on, the dialog is skipped and its defaults are used.
-    if (settings.useSetupDialog && !platform::displayAvailable()) {
-        settings.useSetupDialog = false;
+    // A show nobody can see would play on for ever in an invisible window.
+    if (!settings.headless && !platform::displayAvailable()) {
+        std::fprintf(
+            stderr,
+            "ERROR: no display to show the show on; use --headless or --capture to run without one\n");
+        return kFatalExitCode;
     }
+
+    const bool viewer = !settings.headless;
+    SettingsStore store(viewer && !commandLine.noConfig
+                            ? settingsFilePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
+                            : std::string());
+    store.load();
+    RememberedSettings& remembered = store.settings();
+    if (settings.useSetupDialog) {
+        // The dialog starts on the last choice; --windowed or --fullscreen still tick or clear its box.
+        const bool windowed =
+            commandLine.windowModeGiven ? settings.video.windowed : remembered.video.windowed;
+        settings.video = remembered.video;
+        settings.video.windowed = windowed;
+    }
+    settings.keys = remembered.keys;
     if (settings.dataFile.empty()) {
         const std::vector<std::string> folders = dataFileFolders(processDataFileEnvironment());
         settings.dataFile = findDataFile(folders, VELDRIN_DEFAULT_DATA_FILE);
@@ -102,12 +155,39 @@ int main(int argc, char** argv) {
     }
 
     Platform platform = makePlatform(commandLine);
+    PausableTickSource ticks(*platform.ticks);
     MusicPlayback music(*platform.music);
     const PartTable parts = buildPartTable();
     ShowServices services = buildShowServices(settings.headless);
     services.startMusic = [&music](const std::string& dataFile) { music.startMusic(dataFile); };
     services.playSong = [&music](const std::string& song, int order) { music.playSong(song, order); };
-    ShowRun show(settings, parts, services, *platform.display, *platform.ticks);
+    if (services.runSetupDialog) {
+        services.runSetupDialog = [&store, dialog = services.runSetupDialog](VideoChoice& choice) {
+            if (!dialog(choice)) {
+                return false;
+            }
+            store.settings().video = choice;
+            store.save();
+            return true;
+        };
+    }
+    ShowRun show(settings, parts, services, *platform.display, ticks);
+
+    // The show keys exist only where someone watches; headless runs stay the same every time.
+    std::unique_ptr<ShowControls> controls;
+    if (viewer) {
+        controls = std::make_unique<ShowControls>(
+            *platform.display, ticks, platform.music.get(),
+            screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("XDG_CONFIG_HOME"),
+                             std::getenv("HOME")));
+        controls->setVolume(remembered.volume, remembered.muted);
+        controls->onVolumeChanged = [&store, &controls] {
+            store.settings().volume = controls->volume();
+            store.settings().muted = controls->muted();
+            store.save();
+        };
+        show.presenter().setControls(controls.get());
+    }
 
     FrameLog frameLog;
     if (!commandLine.frameLog.empty()) {
@@ -118,15 +198,22 @@ int main(int argc, char** argv) {
         show.presenter().addObserver(&frameLog);
     }
     BenchRecorder bench;
+    show.onPartStart = [&](int part) {
+        if (commandLine.bench) {
+            bench.partStarted(part, parts[part - 1].name);
+        }
+        if (controls) {
+            controls->setPart(part);
+        }
+    };
     if (commandLine.bench) {
         show.presenter().addObserver(&bench);
-        show.onPartStart = [&](int part) { bench.partStarted(part, parts[part - 1].name); };
     }
 
     // Last, so that the frame that ends the run is still logged and timed.
     std::unique_ptr<RunLimit> limit;
     if (commandLine.durationMs) {
-        limit = std::make_unique<RunLimit>(*platform.ticks, *commandLine.durationMs);
+        limit = std::make_unique<RunLimit>(ticks, *commandLine.durationMs);
         show.presenter().addObserver(limit.get());
     }
 

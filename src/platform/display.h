@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pixel_format.h"
+#include "platform/show_keys.h"
 
 namespace veldrin::platform {
 
@@ -15,6 +17,7 @@ struct DisplayConfig {
     bool vsync = true;
     PixelFormat pixelFormat = PixelFormat::kArgb8888;
     std::string title;
+    ShowKeyNames keys = defaultShowKeyNames();
 };
 
 // Where a frame is converted to: memory of the display's pixel format, pitch bytes per row.
@@ -38,10 +41,15 @@ class Display {
     virtual bool quitRequested() const = 0;
     // Full screen without focus: frames are skipped until the show is active again.
     virtual bool skippingFrames() const = 0;
+    // The show keys pressed since the last call, oldest first. Displays without a viewer
+    // (headless, capture) never report any, so their runs stay the same every time.
+    virtual std::vector<ShowKey> takeShowKeys() { return {}; }
 
     virtual bool lockFrame(FrameLock& lock) = 0;
     // Unlocks the converted frame and puts it on screen.
     virtual void presentLocked() = 0;
+    // Puts the last presented frame on screen once more (a paused show keeps its window drawn).
+    virtual void presentAgain() {}
 
     // A message box over the output, where there is one to show it.
     virtual void showMessageBox(const std::string& caption, const std::string& text) = 0;

@@ -12,6 +12,7 @@ using SongHandle = int;
 
 inline constexpr int kMixRate = 44'100;
 inline constexpr int kSoftwareChannels = 32;
+inline constexpr int kFullVolume = 100;
 
 class MusicDevice {
   public:
@@ -29,6 +30,11 @@ class MusicDevice {
     virtual void setOrder(SongHandle song, int order) = 0;
     virtual bool stopSong(SongHandle song) = 0;
     virtual bool freeSong(SongHandle song) = 0;
+    // Holds the sound output where it is, or lets it go on from there.
+    virtual void setPaused(bool paused) { (void)paused; }
+    // The loudness of what the sound card plays, 0 (silent) to kFullVolume. Rendered music
+    // (capture) is never scaled.
+    virtual void setVolume(int volume) { (void)volume; }
     // Why the last init failed, for the user.
     virtual std::string failureReason() const { return {}; }
 };

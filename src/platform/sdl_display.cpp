@@ -2,9 +2,92 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/library_noise.h"
 
 namespace veldrin::platform {
 namespace {
+
+// Video drivers that show nothing to anyone; SDL falls back to them when there is no display.
+constexpr std::array<const char*, 3> kInvisibleVideoDrivers = {"offscreen", "dummy", "evdev"};
+
+bool invisibleVideoDriver(const char* name) {
+    if (name == nullptr) {
+        return true;
+    }
+    for (const char* invisible : kInvisibleVideoDrivers) {
+        if (SDL_strcasecmp(name, invisible) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Starts SDL's video without the display libraries' own complaints about the drivers that are
+// tried and missing (a Wayland library prints one when there is no Wayland session).
+bool startVideoQuietly() {
+    QuietStandardError quiet;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// The keys a show key may be pressed with: "+" is Shift and "=" on most layouts, and both
+// "+" and "-" also sit on the number pad.
+bool keyMatches(SDL_Keycode bound, SDL_Keycode pressed) {
+    if (bound == pressed) {
+        return true;
+    }
+    if (bound == SDLK_PLUS) {
+        return pressed == SDLK_EQUALS || pressed == SDLK_KP_PLUS;
+    }
+    if (bound == SDLK_MINUS) {
+        return pressed == SDLK_KP_MINUS;
+    }
+    return false;
+}
+
+// On X11, the window's size as the X server has it. Without a window manager nobody carries out
+// a full-screen request: SDL then believes the window covers the screen while it keeps its old
+// size, and the renderer draws for a size the window does not have.
+struct X11Window {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+
+X11Window x11WindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return {};
+    }
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// A window manager that follows the common conventions announces itself on the root window.
+bool windowManagerRunning(::Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &remaining, &value) == Success &&
+                       count == 1;
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return found;
+}
 
 Uint32 sdlFormatOf(PixelFormat format) {
     switch (format) {
@@ -47,7 +130,69 @@ struct SdlDisplay::State {
     bool fullscreen = false;
     bool focused = true;
     bool quit = false;
+    std::array<SDL_Keycode, kShowKeyCount> showKeys{};
+    std::vector<ShowKey> pressed;
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+
+    void setFullscreen(bool on);
+    void takeTheScreenWithoutWindowManager();
+    void onKey(const SDL_KeyboardEvent& key);
 };
+
+void SdlDisplay::State::setFullscreen(bool on) {
+    if (!fullscreen) {
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    }
+    fullscreen = on;
+    SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    const X11Window x11 = x11WindowOf(window);
+    if (x11.display == nullptr || windowManagerRunning(x11.display)) {
+        return;
+    }
+    if (on) {
+        takeTheScreenWithoutWindowManager();
+    } else {
+        // Nobody gives the window its old size back; SDL still thinks it covers the screen.
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+// SDL has taken the window to be the size of the screen; make the X window that size, so the
+// picture is letterboxed in the whole screen instead of cropped to the old window.
+void SdlDisplay::State::takeTheScreenWithoutWindowManager() {
+    const X11Window x11 = x11WindowOf(window);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XRaiseWindow(x11.display, x11.window);
+    XSetInputFocus(x11.display, x11.window, RevertToParent, CurrentTime);
+    XFlush(x11.display);
+}
+
+void SdlDisplay::State::onKey(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_ESCAPE) {
+        quit = true;
+        return;
+    }
+    if (key.repeat != 0) {
+        return;
+    }
+    if (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT) != 0) {
+        setFullscreen(!fullscreen);
+        return;
+    }
+    for (int i = 0; i < kShowKeyCount; ++i) {
+        if (showKeys[i] != SDLK_UNKNOWN && keyMatches(showKeys[i], key.keysym.sym)) {
+            pressed.push_back(static_cast<ShowKey>(i));
+            return;
+        }
+    }
+}
 
 SdlDisplay::SdlDisplay() : state_(std::make_unique<State>()) {}
 
@@ -70,7 +215,12 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     State& s = *state_;
     s.config = config;
     s.fullscreen = config.fullscreen;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    s.windowedWidth = config.width;
+    s.windowedHeight = config.height;
+    for (int i = 0; i < kShowKeyCount; ++i) {
+        s.showKeys[i] = SDL_GetKeyFromName(config.keys[i].c_str());
+    }
+    if (!startVideoQuietly()) {
         error = std::string("cannot start video: ") + SDL_GetError();
         return false;
     }
@@ -106,6 +256,12 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     }
     s.format = screenFormatOf(sdlFormat);
     SDL_ShowCursor(s.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    if (s.fullscreen) {
+        const X11Window x11 = x11WindowOf(s.window);
+        if (x11.display != nullptr && !windowManagerRunning(x11.display)) {
+            s.takeTheScreenWithoutWindowManager();
+        }
+    }
     SDL_DisableScreenSaver();
     return true;
 }
@@ -123,14 +279,7 @@ void SdlDisplay::pumpEvents() {
                 s.quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE) {
-                    s.quit = true;
-                } else if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
-                           event.key.repeat == 0) {
-                    s.fullscreen = !s.fullscreen;
-                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    SDL_ShowCursor(s.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-                }
+                s.onKey(event.key);
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -145,6 +294,12 @@ void SdlDisplay::pumpEvents() {
                 break;
         }
     }
+}
+
+std::vector<ShowKey> SdlDisplay::takeShowKeys() {
+    std::vector<ShowKey> keys;
+    keys.swap(state_->pressed);
+    return keys;
 }
 
 bool SdlDisplay::quitRequested() const {
@@ -167,8 +322,15 @@ bool SdlDisplay::lockFrame(FrameLock& lock) {
 }
 
 void SdlDisplay::presentLocked() {
+    SDL_UnlockTexture(state_->texture);
+    presentAgain();
+}
+
+void SdlDisplay::presentAgain() {
     State& s = *state_;
-    SDL_UnlockTexture(s.texture);
+    if (s.renderer == nullptr || s.texture == nullptr) {
+        return;
+    }
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
@@ -180,11 +342,21 @@ void SdlDisplay::showMessageBox(const std::string& caption, const std::string& t
 }
 
 bool displayAvailable() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!startVideoQuietly()) {
         return false;
     }
+    // A driver the user named is taken at its word, even an invisible one (for tests of the
+    // windowed path without a screen).
+    const char* named = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool visible = !invisibleVideoDriver(driver) ||
+                         (named != nullptr && driver != nullptr && SDL_strcasecmp(named, driver) == 0);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return visible;
+}
+
+bool keyNameKnown(const std::string& name) {
+    return !name.empty() && SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
 }
 
 }  // namespace veldrin::platform

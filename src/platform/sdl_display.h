@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/display.h"
 
@@ -17,8 +19,10 @@ class SdlDisplay final : public Display {
     void pumpEvents() override;
     bool quitRequested() const override;
     bool skippingFrames() const override;
+    std::vector<ShowKey> takeShowKeys() override;
     bool lockFrame(FrameLock& lock) override;
     void presentLocked() override;
+    void presentAgain() override;
     void showMessageBox(const std::string& caption, const std::string& text) override;
 
   private:
@@ -26,7 +30,11 @@ class SdlDisplay final : public Display {
     std::unique_ptr<State> state_;
 };
 
-// Whether a display can be opened at all (an X11 or Wayland session is reachable).
+// Whether there is a display a viewer can see (an X11 or Wayland session, or the console's
+// screen), not only SDL's off-screen stand-in.
 bool displayAvailable();
+
+// Whether a show key may be bound to this key name ("F12", "P", "+", "Keypad +").
+bool keyNameKnown(const std::string& name);
 
 }  // namespace veldrin::platform

@@ -1,6 +1,7 @@
 // The music device that plays through the sound card: libopenmpt renders on SDL2's audio thread.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/module_player.h"
@@ -21,6 +22,8 @@ class SdlMusicDevice final : public MusicDevice {
     bool stopSong(SongHandle song) override { return player_.stop(song); }
     bool freeSong(SongHandle song) override { return player_.release(song); }
 
+    void setPaused(bool paused) override;
+    void setVolume(int volume) override;
     std::string failureReason() const override { return lastError_; }
 
   private:
@@ -29,6 +32,10 @@ class SdlMusicDevice final : public MusicDevice {
     ModulePlayer player_;
     std::uint32_t device_ = 0;
     bool audioStarted_ = false;
+    bool paused_ = false;
+    // Sample scale in 1/65536: read by the audio thread while the show's thread sets it.
+    std::atomic<std::int32_t> gain_{kUnityGain};
+    static constexpr std::int32_t kUnityGain = 65'536;
     std::string lastError_;
 };
 

@@ -77,6 +77,16 @@ DialogRect windowedCheckRect() {
 
 SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory) : picture_(std::move(pictureMemory)) {}
 
+SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start)
+    : picture_(std::move(pictureMemory)), windowed_(start.windowed) {
+    for (int i = 0; i < kResolutionCount; ++i) {
+        if (kFrameSizes[i].width == start.width && kFrameSizes[i].height == start.height) {
+            selection_ = i;
+            highlighted_ = i;
+        }
+    }
+}
+
 VideoChoice SetupDialog::choice() const {
     const FrameSize& size = kFrameSizes[selection_];
     return VideoChoice{size.width, size.height, windowed_};
@@ -372,7 +382,7 @@ SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std
         window.close();
         return SetupDialogResult::kUnavailable;
     }
-    SetupDialog dialog(std::move(pictureMemory));
+    SetupDialog dialog(std::move(pictureMemory), choice);
     RgbCanvas canvas(kSetupDialogWidth, kSetupDialogHeight);
     dialog.render(canvas);
     window.show(canvas.data());

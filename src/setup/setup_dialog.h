@@ -66,6 +66,9 @@ class SetupDialog {
     // pictureMemory: the picture as a 24-bit bitmap, 512 x 384, bottom row first (3 bytes per
     // pixel: blue, green, red); empty when there is none, and the area stays grey.
     explicit SetupDialog(std::vector<std::uint8_t> pictureMemory);
+    // Starts on the given choice (the one remembered from the last run) instead of the defaults;
+    // a size the list does not hold leaves the list on its default.
+    SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start);
 
     // Applies a key, click or close request; returns the outcome so far.
     DialogOutcome handle(const platform::DialogEvent& event);
@@ -118,7 +121,8 @@ enum class SetupDialogResult : std::uint8_t {
     kUnavailable,  // the window could not be opened (error says why); choice is unchanged
 };
 
-// Shows the dialog in the window and runs it until "Demo" or "Die", then closes the window.
+// Shows the dialog in the window, starting on choice, and runs it until "Demo" or "Die", then
+// closes the window.
 SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
                                  VideoChoice& choice, std::string& error);
 

@@ -200,6 +200,12 @@ const std::vector<Option>& optionTable() {
              p.result.settings.pixelFormat = *format;
              return "";
          }},
+        {"--no-config", Takes::kNothing, "",
+         "ignore the settings file (remembered size, window, volume, keys): neither read nor written",
+         [](Parsing& p, const OptionValue&) -> std::string {
+             p.result.noConfig = true;
+             return "";
+         }},
         {"--no-vsync", Takes::kNothing, "", "do not wait for the display's refresh",
          [](Parsing& p, const OptionValue&) -> std::string {
              p.result.settings.vsync = false;
@@ -218,6 +224,23 @@ const std::vector<Option>& optionTable() {
     };
     return options;
 }
+
+// The keys of a playing show, for --help and the manual page.
+struct KeyHelp {
+    const char* keys;
+    const char* what;
+};
+constexpr KeyHelp kKeyHelp[] = {
+    {"Escape", "end the show (so does closing the window)"},
+    {"Alt+Enter", "full screen or window"},
+    {"F12", "save the frame on screen as a PNG picture; the line printed says where"},
+    {"P", "pause, and go on exactly where the show stopped (picture and music)"},
+    {"+ and -", "music louder and softer"},
+    {"M", "music off and on"},
+};
+constexpr const char* kKeysNote =
+    "The settings file can bind F12, P, +, - and M to other keys. Headless runs, captures and the "
+    "timedemo take no keys.";
 
 const Option* findOption(const std::string& name) {
     for (const Option& option : optionTable()) {
@@ -311,6 +334,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     }
     // Sizes given on the command line open a window unless full screen was asked for.
     settings.video.windowed = parsing.windowed.value_or(result.resolutionGiven);
+    result.windowModeGiven = parsing.windowed.has_value();
     settings.useSetupDialog = !result.resolutionGiven && !settings.headless;
     return result;
 }
@@ -357,8 +381,18 @@ std::string manualPage(const std::string& version) {
         "in the working directory (any case), in\n.I $XDG_DATA_HOME/veldrin/\n"
         "(default ~/.local/share/veldrin/), in each\n.I $XDG_DATA_DIRS\n"
         "entry's veldrin/ folder (default /usr/local/share and /usr/share), in\n.I ../share/veldrin/\n"
-        "beside the program's folder (where an install puts it), and last the one the build made.\n";
-    page += ".SH KEYS\nEscape or closing the window ends the show; Alt+Enter toggles full screen.\n";
+        "beside the program's folder (where an install puts it), and last the one the build made.\n"
+        ".PP\nThe settings file\n.I $XDG_CONFIG_HOME/veldrin/veldrin.conf\n"
+        "(default ~/.config/veldrin/veldrin.conf) remembers the setup dialog's last choice, the music volume "
+        "and the show keys, one \\(lqkey = value\\(rq a line; the command line wins over it, and "
+        "\\-\\-no\\-config ignores it. A damaged file is reported and the defaults are used.\n"
+        ".PP\nScreenshots go to\n.I $XDG_PICTURES_DIR\n"
+        "(or the pictures folder of user\\-dirs.dirs), else to the working directory.\n";
+    page += ".SH KEYS\n";
+    for (const KeyHelp& key : kKeyHelp) {
+        page += ".TP\n.B " + roffText(key.keys) + "\n" + roffText(key.what) + "\n";
+    }
+    page += roffText(kKeysNote) + "\n";
     page += ".SH EXIT STATUS\n0 at the end or on Escape, 255 on an error, 2 for a wrong command line.\n";
     page += ".SH SEE ALSO\n.BR veldrin\\-data (1)\n";
     return page;
@@ -367,6 +401,12 @@ std::string manualPage(const std::string& version) {
 std::string usageText() {
     // Each option's line: its name and value in one column, its help text from column 27 on.
     constexpr std::size_t kHelpColumn = 26;
+    std::string keyLines;
+    for (const KeyHelp& key : kKeyHelp) {
+        std::string line = std::string("  ") + key.keys;
+        line.resize(std::max(kHelpColumn, line.size() + 2), ' ');
+        keyLines += line + key.what + "\n";
+    }
     std::string options;
     for (const Option& option : optionTable()) {
         std::string line = std::string("  ") + option.name;
@@ -389,7 +429,12 @@ Options:
            R"(
 After "--" every argument is a classic switch, never an option.
 
-Keys: Escape or closing the window ends the show; Alt+Enter toggles full screen.
+Keys while the show plays in a window or full screen:
+)" + keyLines +
+           std::string(kKeysNote) + R"(
+
+Settings: $XDG_CONFIG_HOME/veldrin/veldrin.conf (default ~/.config/veldrin/veldrin.conf)
+remembers the dialog's last choice, the volume and the keys; the command line wins over it.
 Exit codes: 0 at the end or on Escape, 255 on an error, 2 for a wrong command line.
 )";
 }

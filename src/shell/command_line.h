@@ -13,6 +13,8 @@ namespace veldrin {
 struct CommandLine {
     ShowSettings settings;
     bool resolutionGiven = false;
+    bool windowModeGiven = false;       // --windowed or --fullscreen: wins over the remembered choice
+    bool noConfig = false;              // the settings file is neither read nor written
     std::uint32_t framesPerSecond = 0;  // 0: the real clock
     std::optional<std::uint32_t> durationMs;
     std::string frameLog;  // one line per presented frame: number and CRC-32 (golden runs)

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "shell/show_controls.h"
+
 namespace veldrin {
 namespace {
 
@@ -45,6 +47,9 @@ int FramePresenter::presentFrame(const FrameSurface& surface) {
     ticks_.framePresented();
     for (FrameObserver* observer : observers_) {
         observer->framePresented(surface, workSeconds);
+    }
+    if (controls_ != nullptr) {
+        controls_->afterFramePresented(surface);
     }
     ticks_.sleep(0);
     lastShownSeconds_ = wallSeconds();

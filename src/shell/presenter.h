@@ -11,6 +11,8 @@
 
 namespace veldrin {
 
+class ShowControls;
+
 // Told about every frame that reached the screen (benchmark timing, capture, run limits).
 class FrameObserver {
   public:
@@ -33,6 +35,8 @@ class FramePresenter {
     bool quitRequested() const { return display_.quitRequested(); }
 
     void addObserver(FrameObserver* observer) { observers_.push_back(observer); }
+    // The show keys' handler, told after every presented frame; none in runs without a viewer.
+    void setControls(ShowControls* controls) { controls_ = controls; }
     // Starts the work timer again, so that loading is not counted as a frame's work.
     void restartWorkTimer();
 
@@ -44,6 +48,7 @@ class FramePresenter {
     platform::TickSource& ticks_;
     RowConverter converter_ = nullptr;
     std::vector<FrameObserver*> observers_;
+    ShowControls* controls_ = nullptr;
     double lastShownSeconds_;
 };
 

@@ -55,6 +55,7 @@ void ShowRun::startUp() {
     config.vsync = settings_.vsync;
     config.pixelFormat = settings_.pixelFormat;
     config.title = kShowTitle;
+    config.keys = settings_.keys;
     std::string error;
     if (!display_.open(config, error)) {
         fatal("Video set-up failed: %s", error.c_str());

@@ -79,6 +79,7 @@ struct ShowSettings {
     std::string dataFile;
     bool headless = false;
     bool skipMissingParts = false;  // the benchmark runs every part that exists
+    platform::ShowKeyNames keys = platform::defaultShowKeyNames();
 };
 
 // The window title, also the name the window class had on the original platform.

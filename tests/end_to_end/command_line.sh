@@ -3,12 +3,13 @@ source "$(dirname "$0")/common.sh"
 
 expect_exit 0 "$VELDRIN" --help
 expect_in "--resolution WxH" "$scratch/out"
+expect_in "--no-config" "$scratch/out"
 expect_exit 0 "$VELDRIN" -h
 expect_in "--resolution WxH" "$scratch/out"
 expect_exit 0 "$VELDRIN" --version
 expect_in "veldrin " "$scratch/out"
 
-for bad in "--bogus" "--resolution 1024x768" "--start-part 9" "--fps 0"; do
+for bad in "--bogus" "--resolution 1024x768" "--start-part 9" "--fps 0" "--no-config=yes"; do
   # shellcheck disable=SC2086
   expect_exit 2 "$VELDRIN" $bad
   expect_in "usage: veldrin" "$scratch/err"
@@ -25,6 +26,22 @@ expect_exit 255 "$VELDRIN" --headless --start-part 3 --data "$scratch/damaged.da
 expect_in "ERROR: Corrupt data file" "$scratch/err"
 
 expect_exit 0 "$VELDRIN" --headless --resolution 800x600 --duration 100 --data "$VELDRIN_DAT"
+expect_exit 0 "$VELDRIN" --headless --no-config --duration 100 --data "$VELDRIN_DAT"
+
+# Headless runs neither read nor write the settings file: a damaged one changes nothing.
+mkdir -p "$scratch/config/veldrin"
+printf 'resolution = 12x34\n\x01\x02\n' >"$scratch/config/veldrin/veldrin.conf"
+expect_exit 0 env XDG_CONFIG_HOME="$scratch/config" "$VELDRIN" --headless --duration 100 --data "$VELDRIN_DAT"
+[ ! -s "$scratch/err" ] || fail "a headless run spoke of the settings: $(cat "$scratch/err")"
+
+# No display at all: the show does not play into an invisible window, it says so and ends.
+without_display() { env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/no-runtime" "$@"; }
+for args in "--resolution 320x240" "" "--no-config --windowed"; do
+  # shellcheck disable=SC2086
+  expect_exit 255 without_display "$VELDRIN" $args --data "$VELDRIN_DAT"
+  [ "$(cat "$scratch/err")" = "ERROR: no display to show the show on; use --headless or --capture to run without one" ] ||
+    fail "without a display, '$args' said: $(head -c 400 "$scratch/err")"
+done
 
 expect_exit 255 "$VELDRIN" --headless --pixel-format argb1555 --data "$VELDRIN_DAT"
 expect_in "ERROR: Video set-up failed" "$scratch/err"

@@ -269,5 +269,32 @@ TEST(RunSetupDialog, AWindowThatCannotOpenIsReported) {
     EXPECT_FALSE(choice.windowed);
 }
 
+TEST(RunSetupDialog, StartsOnTheChoiceItIsGiven) {
+    // The remembered choice is preselected: Enter at once hands it back, and the arrows step
+    // from it, not from the default size.
+    struct Case {
+        VideoChoice start;
+        std::vector<platform::DialogEvent> events;
+        VideoChoice expected;
+    };
+    const Case cases[] = {
+        {{320, 240, true}, {key(kEnter)}, {320, 240, true}},
+        {{800, 600, false}, {key(kTab), key(kTab), key(kUp), key(kEnter)}, {640, 480, false}},
+        {{512, 384, true}, {key(kTab), key(kTab), key(kTab), key(kSpace), key(kEnter)}, {512, 384, false}},
+        // A size the list does not hold: the list's default, the window choice as given.
+        {{1024, 768, true}, {key(kEnter)}, {640, 480, true}},
+    };
+    for (const Case& c : cases) {
+        ScriptedWindow window;
+        window.events.assign(c.events.begin(), c.events.end());
+        VideoChoice choice = c.start;
+        std::string error;
+        ASSERT_EQ(runSetupDialog(window, {}, choice, error), SetupDialogResult::kDemo);
+        EXPECT_EQ(choice.width, c.expected.width) << c.start.width;
+        EXPECT_EQ(choice.height, c.expected.height) << c.start.width;
+        EXPECT_EQ(choice.windowed, c.expected.windowed) << c.start.width;
+    }
+}
+
 }  // namespace
 }  // namespace veldrin::setup

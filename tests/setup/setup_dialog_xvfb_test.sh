@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The setup dialog in a real X server (Xvfb): it appears, centred, with our picture under a grey
-# top row; Enter starts the show at 640x480; keys choose another size and a window; Escape in the
-# dialog ends with exit code 255 before any show window exists.
+# top row; Enter starts the show at 640x480; keys choose another size and a window, which the
+# next run preselects; Escape in the dialog ends with exit code 255 before any show window exists.
 # usage: setup_dialog_xvfb_test.sh VELDRIN [SCREENSHOT_FOLDER]
 set -euo pipefail
 veldrin=$1
@@ -19,6 +19,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The dialog remembers its choice here, not in the user's own settings.
+export XDG_CONFIG_HOME=$work/config
 
 # Runs inside the X server: one case per call. $1 = keys before Enter ("" for none, "Escape" to
 # leave), $2 = the show window's expected size ("" when no show window may appear).
@@ -114,9 +116,10 @@ run_case() {
   fi
 }
 
-# Without a window manager a full-screen request leaves the window at the frame's size, so the
-# window tells the size the dialog chose in both modes.
-run_case "" "640x480" enter                          # Enter at once: the defaults
+# Full screen covers the whole screen, even without a window manager; a window has the frame's size.
+run_case "" "1024x768" enter                         # Enter at once: the defaults, 640x480 full screen
 run_case "Tab Tab Down Tab space" "800x600" windowed  # Demo, Die, the list one down, Windowed ticked
+run_case "" "800x600" remembered                     # Enter at once: the last run's choice
 run_case "Escape" "" escape
+grep -qx "resolution = 800x600" "$XDG_CONFIG_HOME/veldrin/veldrin.conf" || { echo "FAIL: choice not remembered" >&2; exit 1; }
 echo "setup_dialog_under_xvfb: ok"

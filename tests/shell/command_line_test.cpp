@@ -99,11 +99,46 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     EXPECT_EQ(line.benchJson, "out.json");
 }
 
+TEST(CommandLine, WhatWinsOverTheSettingsFile) {
+    // The window box of the dialog follows --windowed or --fullscreen only when one was given.
+    struct Case {
+        const char* arguments;
+        bool noConfig;
+        bool windowModeGiven;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {"", false, false, false},
+        {"--no-config", true, false, false},
+        {"--windowed", false, true, true},
+        {"--fullscreen --no-config", true, true, false},
+        {"--resolution 400x300", false, false, true},  // a size alone opens a window
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(split(c.arguments));
+        EXPECT_EQ(line.error, "") << c.arguments;
+        EXPECT_EQ(line.noConfig, c.noConfig) << c.arguments;
+        EXPECT_EQ(line.windowModeGiven, c.windowModeGiven) << c.arguments;
+        EXPECT_EQ(line.settings.video.windowed, c.windowed) << c.arguments;
+    }
+}
+
+TEST(CommandLine, HelpAndManualPageListTheKeysAndTheSettingsFile) {
+    const std::string help = usageText();
+    const std::string page = manualPage("1");
+    for (const char* word : {"Escape", "Alt+Enter", "F12", "veldrin.conf"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+        EXPECT_NE(page.find(word), std::string::npos) << word;
+    }
+    EXPECT_NE(help.find("--no-config"), std::string::npos);
+    EXPECT_NE(page.find("\\-\\-no\\-config"), std::string::npos);
+}
+
 TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
     for (const char* arguments :
          {"--bogus", "--resolution 1024x768", "--resolution 640", "--start-part 0", "--start-part 6",
           "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5",
-          "--capture a --capture-video b.mp4", "--capture"}) {
+          "--capture a --capture-video b.mp4", "--capture", "--no-config=yes"}) {
         EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
     }
 }
