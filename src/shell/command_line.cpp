@@ -239,8 +239,8 @@ constexpr KeyHelp kKeyHelp[] = {
     {"M", "music off and on"},
 };
 constexpr const char* kKeysNote =
-    "The settings file can bind F12, P, +, - and M to other keys. Headless runs, captures and the "
-    "timedemo take no keys.";
+    "The settings file can bind F12, P, +, - and M to other keys.\n"
+    "Headless runs, captures and the timedemo take no keys.";
 
 const Option* findOption(const std::string& name) {
     for (const Option& option : optionTable()) {
@@ -392,7 +392,7 @@ std::string manualPage(const std::string& version) {
     for (const KeyHelp& key : kKeyHelp) {
         page += ".TP\n.B " + roffText(key.keys) + "\n" + roffText(key.what) + "\n";
     }
-    page += roffText(kKeysNote) + "\n";
+    page += ".PP\n" + roffText(kKeysNote) + "\n";
     page += ".SH EXIT STATUS\n0 at the end or on Escape, 255 on an error, 2 for a wrong command line.\n";
     page += ".SH SEE ALSO\n.BR veldrin\\-data (1)\n";
     return page;
