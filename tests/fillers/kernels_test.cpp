@@ -92,6 +92,38 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
     }
 }
 
+// The run kernel against the one-texel packed form in every bit: random pages with and without top bytes
+// (also mixed within a run), random coordinates and steps, runs of every length up to 40 and long ones.
+TEST_F(BilinearKernel, RunKernelEqualsOneTexelAtATime) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 60; ++round) {
+        for (auto& t : texture) {
+            t = random();
+            if (round % 3 != 0 || random() % 8 != 0) {
+                t &= 0xFFFFFF;
+            }
+            if (round % 5 == 0) {
+                t |= 0xF8F8F8 | (random() & 0x070707);
+            }
+        }
+        for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
+            const std::uint32_t u = random(), v = random();
+            const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            std::vector<std::uint32_t> out(std::size_t(count) + 1, 0x5A5A5A5Au);
+            filteredTexelRun(texture.data(), out.data(), count, u, du, v, dv);
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t pu = u + std::uint32_t(i) * du;
+                const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                    << std::hex << "round " << round << " count " << count << " pixel " << i << " u " << pu
+                    << " v " << pv;
+            }
+            ASSERT_EQ(out[std::size_t(count)], 0x5A5A5A5Au);
+        }
+    }
+}
+
 class LitStages : public ::testing::Test {
   protected:
     void SetUp() override { buildShadingTables(tables); }
