@@ -156,6 +156,34 @@ TEST_F(LitStages, CombiningScalesEachChannelByItsOwnLevel) {
     EXPECT_EQ(out[0], 0x101000u);  // trunc(255 x 0x10 / 255), trunc(128 x 0x20 / 255) = 16, 0
 }
 
+// The modulate combination in lanes against the table, every bit: random texels and levels (top bytes too),
+// the corners of the table, and runs of every length up to 40 and long ones.
+TEST_F(LitStages, ModulatedCombinationEqualsTheTable) {
+    std::mt19937 random(23);
+    for (int count : {0, 1, 3, 4, 5, 8, 13, 16, 17, 40, 255, 801, 1600}) {
+        std::vector<std::uint32_t> texels(std::size_t(count) + 1), light(std::size_t(count) + 1);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t corner = i % 4 == 0 ? 0xFFFFFFFFu : (i % 4 == 1 ? 0u : random());
+            texels[std::size_t(i)] = i % 3 == 0 ? corner : random();
+            light[std::size_t(i)] = i % 5 == 0 ? ~corner : random();
+        }
+        std::vector<std::uint32_t> expected(std::size_t(count) + 1, 0x77u),
+            fast(std::size_t(count) + 1, 0x77u);
+        combineLit(tables.modulate, texels.data(), light.data(), expected.data(), count);
+        combineModulated(tables.modulate, texels.data(), light.data(), fast.data(), count);
+        ASSERT_EQ(fast, expected) << "count " << count;
+    }
+    // Every level with every channel value, in all three colour bytes.
+    std::vector<std::uint32_t> texels(65536), light(65536), expected(65536), fast(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        texels[i] = (i & 0xFF) * 0x010101u;
+        light[i] = (i >> 8) * 0x010101u;
+    }
+    combineLit(tables.modulate, texels.data(), light.data(), expected.data(), 65536);
+    combineModulated(tables.modulate, texels.data(), light.data(), fast.data(), 65536);
+    ASSERT_EQ(fast, expected);
+}
+
 TEST_F(LitStages, BumpLitIsDarkOutsideItsRange) {
     tables.lightRamp.entries[0] = 0x010203;
     const std::uint16_t flat[4] = {0x8080, 0x8080, 0x8080, 0x8080};
