@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fillers/bump_page.h"
 #include "fillers/fill_records.h"
 #include "fillers/fill_target.h"
@@ -78,6 +82,32 @@ inline void combineLit(const Table& table, const std::uint32_t* texels, const st
     }
 }
 
+// combineLit through the modulate table, four pixels at a time with SSE2. The table holds
+// floor(level x channel / 255) in every entry (its test checks all of them), and for every 16-bit product p,
+// floor(p / 255) = (p x 0x8081) >> 23, so the lanes compute the entries instead of reading them.
+inline void combineModulated(const ModulateTable& table, const std::uint32_t* texels,
+                             const std::uint32_t* light, std::uint32_t* target, std::int32_t count) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i reciprocal = _mm_set1_epi16(static_cast<short>(0x8081));
+    const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
+    auto scale = [&](__m128i levels, __m128i channels) {
+        const __m128i product = _mm_mullo_epi16(levels, channels);
+        return _mm_srli_epi16(_mm_mulhi_epu16(product, reciprocal), 7);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(light + i));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+        const __m128i low = scale(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(t, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(t, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_and_si128(_mm_packus_epi16(low, high), colourBytes));
+    }
+#endif
+    combineLit(table, texels + i, light + i, target + i, count - i);
+}
+
 // The pixel stage of TexturedLit (kBump false) and BumpLit (kBump true). The rasteriser hands it a span's
 // start and shading, then its texel coordinates run by run; the light and the combination follow once the
 // span (or a full row buffer) is in.
@@ -119,7 +149,7 @@ class LitStage {
             combineLit(tables_.highlight, texels_, light_, target_, count_);
         } else {
             texturedLitLight(light_, count_, shades_);
-            combineLit(tables_.modulate, texels_, light_, target_, count_);
+            combineModulated(tables_.modulate, texels_, light_, target_, count_);
         }
         target_ += count_;
         count_ = 0;

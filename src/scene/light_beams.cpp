@@ -189,7 +189,7 @@ void BeamRay::updateMarks(std::int32_t line) {
     }
     const DepthList& list = *scene_.lighting.depthList;
     while (pairStep_ != 0 && nextPair_ >= 0 && nextPair_ < list.count &&
-           line >= ceilToInt(crossingOf(list.pairs[nextPair_].depth))) {
+           line >= ceilFloatToInt(crossingOf(list.pairs[nextPair_].depth))) {
         marks_[list.pairs[nextPair_].id & 0xFF] ^= kMarked;
         nextPair_ += pairStep_;
     }
@@ -253,14 +253,14 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
         // Whichever side has the smaller cross coordinate is the line's start.
         const WalkEdge<1>& left = a.x <= b.x ? a : b;
         const WalkEdge<1>& right = a.x <= b.x ? b : a;
-        const std::int32_t first = ceilToInt(left.x);
+        const std::int32_t first = ceilFloatToInt(left.x);
         const std::int32_t count = spanLength(first, right.x);
         if (count <= 0) {
             return;
         }
-        auto cross = static_cast<std::uint32_t>(ceilToInt(left.field[0]));
-        const auto step = static_cast<std::uint32_t>(
-            ceilToInt((right.field[0] - left.field[0]) * reciprocalOf(frame, count)));
+        const RowSteps<1> row = rowSteps(frame, left, right, count);
+        std::uint32_t cross = row.value[0];
+        const std::uint32_t step = row.step[0];
         const std::int32_t from = std::max(first, 0);
         const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
         cross += static_cast<std::uint32_t>(from - first) * step;

@@ -54,8 +54,7 @@ struct LightPoint {
 LightPoint exactLightOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
     const ClipVertex& a = *edge.a;
     const ClipVertex& b = *edge.b;
-    const auto row = static_cast<float>(y);
-    const float t = a.z * (row - a.y) / (b.y * b.z - a.y * a.z - row * (b.z - a.z));
+    const float t = perspectiveEdgeFraction(edge, y);
     return {a.z + (b.z - a.z) * t, a.extra[0] + (b.extra[0] - a.extra[0]) * t,
             a.extra[1] + (b.extra[1] - a.extra[1]) * t, a.extra[2] + (b.extra[2] - a.extra[2]) * t};
 }
@@ -90,14 +89,9 @@ void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32
                      if (count <= 0) {
                          return;
                      }
-                     const float r = reciprocalOf(frame, count);
-                     const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-                     const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-                     const auto du =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-                     const auto dv =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-                     lightSpan(frame, lightMap, idByte, y, xl, count, u, v, du, dv);
+                     const RowSteps<2> row = rowSteps(frame, left, right, count);
+                     lightSpan(frame, lightMap, idByte, y, xl, count, row.value[kU], row.value[kV],
+                               row.step[kU], row.step[kV]);
                  });
 }
 
@@ -111,30 +105,21 @@ void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std:
                      if (count <= 0) {
                          return;
                      }
-                     const float r = reciprocalOf(frame, count);
-                     auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-                     auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-                     auto n = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kNormalZ]));
-                     const auto du =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-                     const auto dv =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-                     const auto dn = static_cast<std::uint32_t>(
-                         ceilFloatToInt((right.field[kNormalZ] - left.field[kNormalZ]) * r));
+                     RowSteps<3> row = rowSteps(frame, left, right, count);
                      const SpanCut cut = cutSpan(frame, y, xl, count);
-                     const auto skipped = static_cast<std::uint32_t>(cut.skipped);
-                     u += skipped * du;
-                     v += skipped * dv;
-                     n += skipped * dn;
+                     row.skip(cut.skipped);
+                     std::uint32_t u = row.value[kU];
+                     std::uint32_t v = row.value[kV];
+                     std::uint32_t n = row.value[kNormalZ];
                      std::uint32_t* out = frame.pixels + cut.start;
                      for (std::int32_t i = 0; i < cut.count; ++i) {
                          if (sameSurface(out[i], idByte)) {
                              const std::uint8_t level = lightMap[lightMapIndex(u, v)];
                              out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
                          }
-                         u += du;
-                         v += dv;
-                         n += dn;
+                         u += row.step[kU];
+                         v += row.step[kV];
+                         n += row.step[kNormalZ];
                      }
                  });
 }

@@ -5,6 +5,7 @@
 
 #include "scene/edge_walk.h"
 #include "scene/scene_pixel.h"
+#include "scene/texel_span.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -17,11 +18,6 @@ constexpr std::int32_t kPerspectiveBlock = 16;
 constexpr int kPerspectiveBlockShift = 4;
 constexpr std::int32_t kPerspectiveMinimum = 24;
 
-// The 16-bit texel index of 8.8 coordinates: row (v >> 8) mod 256, column (u >> 8) mod 256.
-inline std::uint32_t texelIndex(std::uint32_t u, std::uint32_t v) {
-    return (v & 0xFF00) | ((u >> 8) & 0xFF);
-}
-
 // Writes `count` textured pixels from frame position `start` of a span whose first pixel
 // (skipped pixels before it included) had coordinates u, v.
 void drawTexels(SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
@@ -30,14 +26,8 @@ void drawTexels(SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t
     const SpanCut cut = cutSpan(frame, y, xl, count);
     u += static_cast<std::uint32_t>(cut.skipped) * du;
     v += static_cast<std::uint32_t>(cut.skipped) * dv;
-    std::uint32_t* out = frame.pixels + cut.start;
-    const std::uint8_t* texels = material.texels;
-    const std::uint32_t mask = material.mask;
-    for (std::int32_t i = 0; i < cut.count; ++i) {
-        out[i] = pixelTemplate | texels[texelIndex(u, v) & mask];
-        u += du;
-        v += dv;
-    }
+    drawTexelSpan(frame.pixels + cut.start, cut.count, u, v, du, dv, pixelTemplate, material.texels,
+                  material.mask);
 }
 
 // (end - start) / 16 as an arithmetic shift of the wrapping difference, low 16 bits kept.
@@ -55,8 +45,7 @@ struct EdgePoint {
 EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
     const ClipVertex& a = *edge.a;
     const ClipVertex& b = *edge.b;
-    const auto row = static_cast<float>(y);
-    const float t = a.z * (row - a.y) / (b.y * b.z - a.y * a.z - row * (b.z - a.z));
+    const float t = perspectiveEdgeFraction(edge, y);
     return {a.z + (b.z - a.z) * t, a.extra[kU] + (b.extra[kU] - a.extra[kU]) * t,
             a.extra[kV] + (b.extra[kV] - a.extra[kV]) * t};
 }
@@ -74,14 +63,9 @@ bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& 
                          return;
                      }
                      wrote = true;
-                     const float r = reciprocalOf(frame, count);
-                     const auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-                     const auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-                     const auto du =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-                     const auto dv =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
-                     drawTexels(frame, y, xl, count, u, v, du, dv, pixelTemplate, material);
+                     const RowSteps<2> row = rowSteps(frame, left, right, count);
+                     drawTexels(frame, y, xl, count, row.value[kU], row.value[kV], row.step[kU], row.step[kV],
+                                pixelTemplate, material);
                  });
     return wrote;
 }
@@ -138,21 +122,16 @@ void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipP
                      if (count <= 0) {
                          return;
                      }
-                     const float r = reciprocalOf(frame, count);
-                     auto u = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kU]));
-                     auto v = static_cast<std::uint32_t>(ceilFloatToInt(left.field[kV]));
-                     const auto du =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kU] - left.field[kU]) * r));
-                     const auto dv =
-                         static_cast<std::uint32_t>(ceilFloatToInt((right.field[kV] - left.field[kV]) * r));
+                     RowSteps<2> row = rowSteps(frame, left, right, count);
                      const SpanCut cut = cutSpan(frame, y, xl, count);
-                     u += static_cast<std::uint32_t>(cut.skipped) * du;
-                     v += static_cast<std::uint32_t>(cut.skipped) * dv;
+                     row.skip(cut.skipped);
+                     std::uint32_t u = row.value[kU];
+                     std::uint32_t v = row.value[kV];
                      std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
                      for (std::int32_t i = 0; i < cut.count; ++i) {
-                         light[i * 4] = pattern[texelIndex(u, v)];
-                         u += du;
-                         v += dv;
+                         light[i * 4] = pattern[sceneTexelIndex(u, v)];
+                         u += row.step[kU];
+                         v += row.step[kV];
                      }
                  });
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "scene/edge_walk.h"
 #include "scene/polygon_clip.h"
 #include "scene/scene_state.h"
 #include "shell/rounding.h"
@@ -59,6 +60,44 @@ inline SpanCut cutSpan(const SceneFrame& frame, std::int32_t y, std::int32_t xl,
     }
     return {static_cast<std::int32_t>(first), static_cast<std::int32_t>(first - start),
             static_cast<std::int32_t>(end - first)};
+}
+
+// Where row y lies along a perspective edge a -> b, as the fraction of the way from a: exact for the
+// edge's z, and the same fraction carries every other value of the edge.
+inline float perspectiveEdgeFraction(const WalkEdge<0>& edge, std::int32_t y) {
+    const ClipVertex& a = *edge.a;
+    const ClipVertex& b = *edge.b;
+    const auto row = static_cast<float>(y);
+    return a.z * (row - a.y) / (b.y * b.z - a.y * a.z - row * (b.z - a.z));
+}
+
+// A row's linear stepping, shared by every fill that steps its fields along a row: each value starts
+// at its left edge value rounded up and moves by ceil((right - left) x 1 / count) per pixel, as a
+// 32-bit word that wraps.
+template <int kFields>
+struct RowSteps {
+    std::uint32_t value[kFields];
+    std::uint32_t step[kFields];
+
+    // Moves the values past pixels cut from the span's start.
+    void skip(std::int32_t pixels) {
+        for (int f = 0; f < kFields; ++f) {
+            value[f] += static_cast<std::uint32_t>(pixels) * step[f];
+        }
+    }
+};
+
+template <int kFields>
+RowSteps<kFields> rowSteps(const SceneFrame& frame, const WalkEdge<kFields>& left,
+                           const WalkEdge<kFields>& right, std::int32_t count) {
+    const float reciprocal = reciprocalOf(frame, count);
+    RowSteps<kFields> steps;
+    for (int f = 0; f < kFields; ++f) {
+        steps.value[f] = static_cast<std::uint32_t>(ceilFloatToInt(left.field[f]));
+        steps.step[f] =
+            static_cast<std::uint32_t>(ceilFloatToInt((right.field[f] - left.field[f]) * reciprocal));
+    }
+    return steps;
 }
 
 }  // namespace veldrin

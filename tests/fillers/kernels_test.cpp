@@ -92,6 +92,38 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
     }
 }
 
+// The run kernel against the one-texel packed form in every bit: random pages with and without top bytes
+// (also mixed within a run), random coordinates and steps, runs of every length up to 40 and long ones.
+TEST_F(BilinearKernel, RunKernelEqualsOneTexelAtATime) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 60; ++round) {
+        for (auto& t : texture) {
+            t = random();
+            if (round % 3 != 0 || random() % 8 != 0) {
+                t &= 0xFFFFFF;
+            }
+            if (round % 5 == 0) {
+                t |= 0xF8F8F8 | (random() & 0x070707);
+            }
+        }
+        for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
+            const std::uint32_t u = random(), v = random();
+            const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            std::vector<std::uint32_t> out(std::size_t(count) + 1, 0x5A5A5A5Au);
+            filteredTexelRun(texture.data(), out.data(), count, u, du, v, dv);
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t pu = u + std::uint32_t(i) * du;
+                const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                    << std::hex << "round " << round << " count " << count << " pixel " << i << " u " << pu
+                    << " v " << pv;
+            }
+            ASSERT_EQ(out[std::size_t(count)], 0x5A5A5A5Au);
+        }
+    }
+}
+
 class LitStages : public ::testing::Test {
   protected:
     void SetUp() override { buildShadingTables(tables); }
@@ -122,6 +154,34 @@ TEST_F(LitStages, CombiningScalesEachChannelByItsOwnLevel) {
     const std::uint32_t texels2[1] = {0x102030};
     combineLit(tables.modulate, texels2, light, out, 1);
     EXPECT_EQ(out[0], 0x101000u);  // trunc(255 x 0x10 / 255), trunc(128 x 0x20 / 255) = 16, 0
+}
+
+// The modulate combination in lanes against the table, every bit: random texels and levels (top bytes too),
+// the corners of the table, and runs of every length up to 40 and long ones.
+TEST_F(LitStages, ModulatedCombinationEqualsTheTable) {
+    std::mt19937 random(23);
+    for (int count : {0, 1, 3, 4, 5, 8, 13, 16, 17, 40, 255, 801, 1600}) {
+        std::vector<std::uint32_t> texels(std::size_t(count) + 1), light(std::size_t(count) + 1);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t corner = i % 4 == 0 ? 0xFFFFFFFFu : (i % 4 == 1 ? 0u : random());
+            texels[std::size_t(i)] = i % 3 == 0 ? corner : random();
+            light[std::size_t(i)] = i % 5 == 0 ? ~corner : random();
+        }
+        std::vector<std::uint32_t> expected(std::size_t(count) + 1, 0x77u),
+            fast(std::size_t(count) + 1, 0x77u);
+        combineLit(tables.modulate, texels.data(), light.data(), expected.data(), count);
+        combineModulated(tables.modulate, texels.data(), light.data(), fast.data(), count);
+        ASSERT_EQ(fast, expected) << "count " << count;
+    }
+    // Every level with every channel value, in all three colour bytes.
+    std::vector<std::uint32_t> texels(65536), light(65536), expected(65536), fast(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        texels[i] = (i & 0xFF) * 0x010101u;
+        light[i] = (i >> 8) * 0x010101u;
+    }
+    combineLit(tables.modulate, texels.data(), light.data(), expected.data(), 65536);
+    combineModulated(tables.modulate, texels.data(), light.data(), fast.data(), 65536);
+    ASSERT_EQ(fast, expected);
 }
 
 TEST_F(LitStages, BumpLitIsDarkOutsideItsRange) {
