@@ -97,4 +97,8 @@ void ArchiveStream::skip(std::int32_t count) {
     transfer(nullptr, count);
 }
 
+std::int64_t ArchiveStream::bytesLeft() const {
+    return memberOpen_ ? std::int64_t{member_.uncompressedSize} - delivered_ : 0;
+}
+
 }  // namespace veldrin

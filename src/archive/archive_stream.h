@@ -29,6 +29,7 @@ class ArchiveStream : public DiskFileStream {
     // Asking for bytes past the member's end ends the show as a corrupt data file.
     std::int32_t read(void* destination, std::int32_t count) override;
     void skip(std::int32_t count) override;
+    std::int64_t bytesLeft() const override;
 
     const MemberDirectory& directory() const { return directory_; }
     // Bytes of the current block already handed out.

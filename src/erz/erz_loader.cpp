@@ -8,6 +8,7 @@
 #include "erz/tube_geometry.h"
 #include "erz/tube_physics.h"
 #include "shell/fatal.h"
+#include "shell/stream_readers.h"
 #include "tracks/track_readers.h"
 
 namespace veldrin::erz {
@@ -20,6 +21,11 @@ constexpr float kBackdropScale = 255.9f;
 constexpr float kEnvScale = 127.9f;
 // Far more than two textures need; a larger block is a damaged size field.
 constexpr std::int32_t kMaxImageBlock = 64 * 1024 * 1024;
+// What the members store of each element at the least: a path's point count; a point's x and y; a
+// glyph's width.
+constexpr std::uint32_t kStoredPathBytes = 4;
+constexpr std::uint32_t kStoredPointBytes = 8;
+constexpr std::uint32_t kStoredGlyphBytes = 4;
 
 [[noreturn]] __attribute__((format(printf, 2, 3))) void corrupt(const char* member, const char* format, ...) {
     char what[256];
@@ -42,11 +48,15 @@ std::int32_t readRange(DataStream& stream, const char* member, std::int32_t low,
 void readFigure(DataStream& stream, Arena& arena, ErzState& state) {
     stream.open(kFigureMember);
     state.pathCount = readRange(stream, kFigureMember, 0, kMaxPaths, "path count");
+    requireStoredBytes(stream, kFigureMember, std::uint64_t{kStoredPathBytes} * state.pathCount,
+                       "path count %d", state.pathCount);
     state.paths = arenaArray<ErzPath>(arena, static_cast<std::uint32_t>(state.pathCount));
     for (std::int32_t i = 0; i < state.pathCount; ++i) {
         ErzPath& path = state.paths[i];
         path.pointCount = readRange(stream, kFigureMember, 2, kMaxPathPoints, "point count");
         const auto points = static_cast<std::uint32_t>(path.pointCount);
+        requireStoredBytes(stream, kFigureMember, std::uint64_t{kStoredPointBytes} * points,
+                           "path %d of %u points", i, points);
         const std::uint32_t ringSlots = (points + kExtraRings) * kRingPoints;
         path.points = arenaArray<ErzPoint>(arena, points);
         path.ringPoints = arenaArray<Vec3>(arena, ringSlots, ArenaFill::kUninitialised);
@@ -71,7 +81,7 @@ const std::uint8_t* textureAt(DataStream& stream, const std::uint8_t* block, std
 }
 
 TrackRef* readCameraTrack(DataStream& stream, Arena& arena, const char* what) {
-    TrackRef* track = tracks::readTrackBlock(stream, arena);
+    TrackRef* track = tracks::readTrackBlock(stream, arena, kLookMember);
     if (!smoothTrackFits(*track, 3)) {
         corrupt(kLookMember, "%s track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -82,11 +92,15 @@ void readEndText(DataStream& stream, Arena& arena, ErzState& state) {
     state.textCanvas = arenaArray<std::uint8_t>(arena, std::uint32_t{kCanvasWidth} * kCanvasRows);
     state.glyphHeight = readRange(stream, kLookMember, 1, kMaxGlyphHeight, "glyph height");
     state.glyphCount = readRange(stream, kLookMember, 0, kMaxGlyphs, "glyph count");
+    requireStoredBytes(stream, kLookMember, std::uint64_t{kStoredGlyphBytes} * state.glyphCount,
+                       "glyph count %d", state.glyphCount);
     state.glyphs = arenaArray<ErzGlyph>(arena, static_cast<std::uint32_t>(state.glyphCount));
     for (std::int32_t g = 0; g < state.glyphCount; ++g) {
         ErzGlyph& glyph = state.glyphs[g];
         glyph.width = readRange(stream, kLookMember, 0, kMaxGlyphWidth, "glyph width");
         const auto bytes = static_cast<std::uint32_t>(glyph.width * state.glyphHeight);
+        requireStoredBytes(stream, kLookMember, bytes, "glyph %d of %d x %d", g, glyph.width,
+                           state.glyphHeight);
         auto* pixels = arenaArray<std::uint8_t>(arena, bytes, ArenaFill::kUninitialised);
         if (bytes > 0) {
             stream.read(pixels, static_cast<std::int32_t>(bytes));
@@ -111,6 +125,8 @@ void readLook(DataStream& stream, Arena& arena, ErzState& state, std::uint8_t* p
     stream.open(kLookMember);
     stream.read(palette, 768);
     const std::int32_t blockSize = readRange(stream, kLookMember, 0, kMaxImageBlock, "image block size");
+    requireStoredBytes(stream, kLookMember, static_cast<std::uint32_t>(blockSize), "image block of %d bytes",
+                       blockSize);
     auto* block =
         arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(blockSize), ArenaFill::kUninitialised);
     if (blockSize > 0) {

@@ -193,7 +193,7 @@ void setupWaveDissolve(WaveDissolve& wave, BlendTable& blend, Arena& arena, std:
 
 void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberReader& reader,
                         RoundingMode rounding) {
-    const std::int32_t count = reader.readCount(sizeof(Particle), "particle");
+    const std::int32_t count = reader.readCount(sizeof(Particle), "particle", 12);
     burst.count = count;
     burst.particles = arenaArray<Particle>(reader.arena(), static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {

@@ -26,6 +26,7 @@ const std::uint8_t* readPictureIntoScratch(MemberReader& reader, std::int32_t& w
     height = readPictureSide(reader, "picture height");
     const std::uint64_t pictureBytes = std::uint64_t(width) * static_cast<std::uint64_t>(height);
     const std::uint64_t readableBytes = scaleSourceBytes(width, height);
+    requireStoredBytes(reader.stream(), reader.member(), pictureBytes, "picture of %d x %d", width, height);
     auto* scratch = static_cast<std::uint8_t*>(arenaPeek(reader.arena(), arenaCheckedSize(readableBytes)));
     reader.readBytes(scratch, arenaCheckedSize(pictureBytes));
     std::memset(scratch + pictureBytes, 0, static_cast<std::size_t>(readableBytes - pictureBytes));

@@ -36,11 +36,13 @@ void MemberReader::readBytes(void* destination, std::uint32_t count) {
     }
 }
 
-std::int32_t MemberReader::readCount(std::uint32_t elementSize, const char* what) {
+std::int32_t MemberReader::readCount(std::uint32_t elementSize, const char* what, std::uint32_t storedBytes) {
     const std::int32_t count = readI32();
     if (count < 0 || static_cast<std::uint64_t>(count) * elementSize > kMaxBlockBytes) {
         corrupt("%s count %d", what, count);
     }
+    requireStoredBytes(stream_, member_, std::uint64_t{static_cast<std::uint32_t>(count)} * storedBytes,
+                       "%s count %d", what, count);
     return count;
 }
 
@@ -74,7 +76,7 @@ void MemberReader::checkKeyTimes(const TrackRef& track, const char* what) const 
 }
 
 TrackRef* MemberReader::readSmoothTrack(std::uint32_t components, const char* what) {
-    TrackRef* track = tracks::readTrackBlock(stream_, arena_);
+    TrackRef* track = tracks::readTrackBlock(stream_, arena_, member_);
     if (!smoothTrackFits(*track, components)) {
         corrupt("%s track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -83,7 +85,7 @@ TrackRef* MemberReader::readSmoothTrack(std::uint32_t components, const char* wh
 }
 
 TrackRef* MemberReader::readRotationTrack(const char* what) {
-    TrackRef* track = tracks::readTrackBlock(stream_, arena_);
+    TrackRef* track = tracks::readTrackBlock(stream_, arena_, member_);
     if (!rotationTrackFits(*track)) {
         corrupt("%s rotation track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -92,7 +94,7 @@ TrackRef* MemberReader::readRotationTrack(const char* what) {
 }
 
 DeltaTrack* MemberReader::readDeltaTrack(std::uint32_t components, const char* what) {
-    DeltaTrack* track = tracks::readDeltaTrack(stream_, arena_, components);
+    DeltaTrack* track = tracks::readDeltaTrack(stream_, arena_, components, member_);
     if (!deltaTrackFits(*track, components)) {
         corrupt("%s delta track announces more keys than it holds", what);
     }
@@ -113,7 +115,7 @@ DeltaTrack* MemberReader::readDeltaTrack(std::uint32_t components, const char* w
 }
 
 ToggleList MemberReader::readToggles(const char* what) {
-    const std::int32_t count = readCount(4, what);
+    const std::int32_t count = readCount(4, what, 4);
     auto* times =
         arenaArray<std::uint32_t>(arena_, static_cast<std::uint32_t>(count), ArenaFill::kUninitialised);
     readBytes(times, static_cast<std::uint32_t>(count) * 4);

@@ -34,9 +34,10 @@ class MemberReader {
     }
     void readBytes(void* destination, std::uint32_t count);
 
-    // A count of elements of elementSize bytes, refused when negative or when their bytes would not
-    // fit a 32-bit size.
-    std::int32_t readCount(std::uint32_t elementSize, const char* what);
+    // A count of elements of elementSize bytes in the arena, each stored in at least storedBytes
+    // bytes of the member; refused when negative, when the arena bytes would not fit a 32-bit size,
+    // or when what is left of the member cannot hold that many elements.
+    std::int32_t readCount(std::uint32_t elementSize, const char* what, std::uint32_t storedBytes = 1);
     // An index in 0 .. limit - 1.
     std::int32_t readIndex(std::int32_t limit, const char* what);
 
@@ -50,6 +51,7 @@ class MemberReader {
 
     Arena& arena() { return arena_; }
     DataStream& stream() { return stream_; }
+    const char* member() const { return member_; }
 
   private:
     void checkKeyTimes(const TrackRef& track, const char* what) const;

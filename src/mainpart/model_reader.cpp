@@ -14,6 +14,15 @@ constexpr std::uint32_t kRecordSizes[kModelNodeKindCount] = {
     sizeof(MeshNode), sizeof(CameraNode), sizeof(TargetNode), sizeof(MarkerNode), sizeof(EmitterNode),
 };
 constexpr std::uint32_t kRecordAlignment = alignof(MeshNode);
+// What the file stores of each element at the least, for checking counts against the bytes left: a
+// node's kind and child count; a texture page's palette and indices; a material's kind and page
+// indices; a vertex's x, y, z (or its three values in a vertex track); a triangle's three corners of
+// vertex index, u and v.
+constexpr std::uint32_t kStoredNodeBytes = 8;
+constexpr std::uint32_t kStoredTexturePageBytes = kPaletteBytes + kTexturePageTexels;
+constexpr std::uint32_t kStoredMaterialBytes = 12;
+constexpr std::uint32_t kStoredVertexBytes = 12;
+constexpr std::uint32_t kStoredTriangleBytes = 3 * 12;
 static_assert(alignof(CameraNode) <= kRecordAlignment && alignof(MarkerNode) <= kRecordAlignment &&
               alignof(EmitterNode) <= kRecordAlignment && alignof(TargetNode) <= kRecordAlignment);
 
@@ -70,7 +79,7 @@ void ModelReader::read() {
     readBumpPages();
     readMaterials();
     readGlobalLight();
-    const std::int32_t topLevel = reader_.readCount(1, "top-level node");
+    const std::int32_t topLevel = reader_.readCount(1, "top-level node", kStoredNodeBytes);
     model_.root = readNodes(nullptr, topLevel, 0);
     checkPoolsFilled();
 }
@@ -80,7 +89,8 @@ void ModelReader::readPools() {
     for (std::int32_t kind = 0; kind < kModelNodeKindCount; ++kind) {
         NodePool& pool = model_.pools[kind];
         pool.recordSize = kRecordSizes[kind];
-        pool.count = reader_.readCount(pool.recordSize, kindName(static_cast<ModelNodeKind>(kind)));
+        pool.count =
+            reader_.readCount(pool.recordSize, kindName(static_cast<ModelNodeKind>(kind)), kStoredNodeBytes);
         pool.filled = 0;
         const std::uint64_t bytes = std::uint64_t{pool.recordSize} * static_cast<std::uint32_t>(pool.count);
         pool.base = arenaAllocAligned(arena(), arenaCheckedSize(bytes), kRecordAlignment);
@@ -91,7 +101,7 @@ void ModelReader::readPools() {
 // Texels are stored ready for the fillers: palette blue, green, red in bytes 0, 1, 2 (0x00RRGGBB).
 // The page after the file's pages is the flame's; it starts black.
 void ModelReader::readTexturePages() {
-    const std::int32_t pages = reader_.readCount(kTexturePageBytes, "texture page");
+    const std::int32_t pages = reader_.readCount(kTexturePageBytes, "texture page", kStoredTexturePageBytes);
     const std::uint64_t bytes = (std::uint64_t{static_cast<std::uint32_t>(pages)} + 1) * kTexturePageBytes;
     auto* block =
         static_cast<std::uint32_t*>(arenaAllocAligned(arena(), arenaCheckedSize(bytes), kTexturePageBytes));
@@ -113,7 +123,7 @@ void ModelReader::readTexturePages() {
 }
 
 void ModelReader::readBumpPages() {
-    const std::int32_t pages = reader_.readCount(kBumpPageBytes, "bump page");
+    const std::int32_t pages = reader_.readCount(kBumpPageBytes, "bump page", kBumpPageEntries);
     const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(pages)} * kBumpPageBytes;
     auto* block =
         static_cast<std::uint16_t*>(arenaAllocAligned(arena(), arenaCheckedSize(bytes), kBumpPageBytes));
@@ -127,7 +137,7 @@ void ModelReader::readBumpPages() {
 }
 
 void ModelReader::readMaterials() {
-    const std::int32_t count = reader_.readCount(12, "material");
+    const std::int32_t count = reader_.readCount(12, "material", kStoredMaterialBytes);
     model_.materials = arenaArray<ModelMaterial>(arena(), static_cast<std::uint32_t>(count));
     model_.materialCount = count;
     for (std::int32_t m = 0; m < count; ++m) {
@@ -224,7 +234,7 @@ ModelNode* ModelReader::readNodes(ModelNode* parent, std::int32_t count, int dep
         ModelNode* node = takeRecord(reader_.readI32());
         node->parent = parent;
         node->nextSibling = head;
-        const std::int32_t childCount = reader_.readCount(1, "child");
+        const std::int32_t childCount = reader_.readCount(1, "child", kStoredNodeBytes);
         switch (node->kind) {
             case ModelNodeKind::kMesh:
                 readMesh(*static_cast<MeshNode*>(node));
@@ -254,7 +264,7 @@ void ModelReader::readMesh(MeshNode& mesh) {
     if ((mesh.flags & kMeshVertexTrack) != 0 && (mesh.flags & kMeshDeltaTracked) == 0) {
         reader_.corrupt("mesh flags 0x%x: vertices from a track without delta tracks", mesh.flags);
     }
-    const std::int32_t vertexCount = reader_.readCount(sizeof(FillVertex), "mesh vertex");
+    const std::int32_t vertexCount = reader_.readCount(sizeof(FillVertex), "mesh vertex", kStoredVertexBytes);
     const auto vertices = static_cast<std::uint32_t>(vertexCount);
     mesh.vertexCount = vertexCount;
     mesh.vertices = arenaArray<FillVertex>(arena(), vertices);
@@ -273,8 +283,8 @@ void ModelReader::readMesh(MeshNode& mesh) {
         mesh.shadeTrack = reader_.readDeltaTrack(3 * vertices, "mesh shading");
     }
 
-    const std::int32_t capacity =
-        reader_.readCount(sizeof(FillTriangle) + 3 * sizeof(FillCorner), "mesh triangle");
+    const std::int32_t capacity = reader_.readCount(sizeof(FillTriangle) + 3 * sizeof(FillCorner),
+                                                    "mesh triangle", kStoredTriangleBytes);
     const auto triangles = static_cast<std::uint32_t>(capacity);
     mesh.polygons = arenaArray<FillTriangle>(arena(), triangles);
     mesh.polygonList = arenaArray<FillTriangle*>(arena(), triangles, ArenaFill::kUninitialised);

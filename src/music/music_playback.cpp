@@ -30,6 +30,7 @@ void MusicPlayback::startMusic(const std::string& dataFile) {
     startOutput();
     // Zero-filled: a data file shorter than the music area leaves zeros, not stale memory.
     image_ = std::make_unique<std::uint8_t[]>(kMusicImageSize);
+    dataFile_ = dataFile;
     std::FILE* file = std::fopen(dataFile.c_str(), "rb");
     if (file == nullptr) {
         fatal("Unable to open VELDRIN.dat: cannot read %s: %s", dataFile.c_str(), std::strerror(errno));
@@ -53,9 +54,17 @@ void MusicPlayback::playSong(const std::string& name, int order) {
         device_.close();
         startOutput();
     }
-    current_ = slot == nullptr ? 0 : device_.loadSong(image_.get() + slot->offset, slot->length);
+    if (slot == nullptr) {
+        fatal("FMUSIC_LoadSongEx failed: the show has no song named %s", name.c_str());
+    }
+    current_ = device_.loadSong(image_.get() + slot->offset, slot->length);
+    // The songs lie at fixed places in the data file; one the library refuses is not a module
+    // there, whatever the user can do about sound.
     if (current_ == 0) {
-        fatal("FMUSIC_LoadSongEx failed");
+        fatal(
+            "FMUSIC_LoadSongEx failed: song %s (bytes %u to %u of %s) cannot be read; the data file is "
+            "damaged",
+            name.c_str(), slot->offset, slot->offset + slot->length - 1, dataFile_.c_str());
     }
     device_.playSong(current_);
     device_.setOrder(current_, order);

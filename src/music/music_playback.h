@@ -29,6 +29,7 @@ class MusicPlayback {
 
     platform::MusicDevice& device_;
     std::unique_ptr<std::uint8_t[]> image_;
+    std::string dataFile_;  // for messages
     platform::SongHandle current_ = 0;
     bool silent_ = false;
 };

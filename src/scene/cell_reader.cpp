@@ -45,7 +45,7 @@ Vec3 inwardNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
 
 void SceneReader::readCells() {
     SceneWorld& world = world_;
-    world.cornerPoolCount = readCount(4, "corner pool");
+    world.cornerPoolCount = readCount(4, "corner pool", 4);
     world.cornerPool = arenaArray<float>(arena_, static_cast<std::uint32_t>(world.cornerPoolCount));
     readBytes(world.cornerPool, static_cast<std::uint32_t>(world.cornerPoolCount) * 4);
     const std::int32_t repeated = readI32();

@@ -5,6 +5,7 @@
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
 #include "shell/arena.h"
+#include "shell/stream_readers.h"
 
 namespace veldrin {
 namespace {
@@ -14,11 +15,21 @@ constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
 // A sprite whose base is this would divide by zero in its dissolve.
 constexpr std::int32_t kDissolveBaseLimit = 256;
 
-std::int32_t readCount(DataStream& stream, std::uint32_t elementSize, const char* what) {
+// What the member stores of each element at the least: a tint's four values; an image's size, place,
+// timing and tint; a screen's scroll start and two image references.
+constexpr std::uint32_t kStoredTintBytes = 16;
+constexpr std::uint32_t kStoredImageBytes = 32;
+constexpr std::uint32_t kStoredScreenBytes = 12;
+
+// A count of elements of elementSize bytes in the arena, each stored in at least storedBytes bytes.
+std::int32_t readCount(DataStream& stream, std::uint32_t elementSize, std::uint32_t storedBytes,
+                       const char* what) {
     const std::int32_t count = stream.readI32();
     if (count < 0 || std::uint64_t(count) * elementSize > kMaxBlockBytes) {
         corruptMember(kCreditsMember, "%s count %d", what, count);
     }
+    requireStoredBytes(stream, kCreditsMember, std::uint64_t{static_cast<std::uint32_t>(count)} * storedBytes,
+                       "%s count %d", what, count);
     return count;
 }
 
@@ -83,6 +94,8 @@ CreditState* loadCredits(ShowContext& context) {
     std::uint8_t* palette = arenaArray<std::uint8_t>(arena, kCreditPaletteBytes, ArenaFill::kUninitialised);
     stream.read(palette, kCreditPaletteBytes);
     const auto pictureBytes = static_cast<std::uint32_t>(credits->pictureWidth * credits->pictureHeight);
+    requireStoredBytes(stream, kCreditsMember, pictureBytes, "picture of %d x %d", credits->pictureWidth,
+                       credits->pictureHeight);
     std::uint8_t* picture = arenaArray<std::uint8_t>(arena, pictureBytes, ArenaFill::kUninitialised);
     stream.read(picture, static_cast<std::int32_t>(pictureBytes));
     credits->picture = picture;
@@ -91,7 +104,7 @@ CreditState* loadCredits(ShowContext& context) {
     credits->duration = stream.readI32();
     credits->interval = stream.readI32();
 
-    credits->tintCount = readCount(stream, sizeof(CreditTint), "tint");
+    credits->tintCount = readCount(stream, sizeof(CreditTint), kStoredTintBytes, "tint");
     credits->tints = arenaArray<CreditTint>(arena, static_cast<std::uint32_t>(credits->tintCount));
     for (std::int32_t i = 0; i < credits->tintCount; ++i) {
         CreditTint& tint = credits->tints[i];
@@ -102,7 +115,7 @@ CreditState* loadCredits(ShowContext& context) {
         tint.table = arenaArray<std::uint32_t>(arena, kTintLevels * 256);
     }
 
-    credits->spriteCount = readCount(stream, sizeof(CreditSprite), "image");
+    credits->spriteCount = readCount(stream, sizeof(CreditSprite), kStoredImageBytes, "image");
     credits->sprites = arenaArray<CreditSprite>(arena, static_cast<std::uint32_t>(credits->spriteCount));
     for (std::int32_t i = 0; i < credits->spriteCount; ++i) {
         CreditSprite& sprite = credits->sprites[i];
@@ -114,6 +127,8 @@ CreditState* loadCredits(ShowContext& context) {
                           sprite.height, scratchBytes);
         }
         const auto bytes = static_cast<std::uint32_t>(sprite.width * sprite.height);
+        requireStoredBytes(stream, kCreditsMember, bytes, "image %d of %d x %d", i, sprite.width,
+                           sprite.height);
         std::uint8_t* pixels = arenaArray<std::uint8_t>(arena, bytes, ArenaFill::kUninitialised);
         stream.read(pixels, static_cast<std::int32_t>(bytes));
         sprite.pixels = pixels;
@@ -132,7 +147,7 @@ CreditState* loadCredits(ShowContext& context) {
         sprite.tint = &credits->tints[tint];
     }
 
-    credits->screenCount = readCount(stream, sizeof(CreditScreen), "screen");
+    credits->screenCount = readCount(stream, sizeof(CreditScreen), kStoredScreenBytes, "screen");
     if (credits->screenCount == 0) {
         corruptMember(kCreditsMember, "no screens: the first scene run would never end");
     }

@@ -6,6 +6,10 @@ namespace veldrin {
 namespace {
 
 constexpr std::uint32_t kMeshForcedFlags = kMeshInheritsRotation | kMeshDrawable;
+// Three corners of vertex reference, u and v.
+constexpr std::uint32_t kStoredMeshFaceBytes = 3 * 12;
+// Time and cell index.
+constexpr std::uint32_t kStoredCellEventBytes = 8;
 
 TargetPoint* readTarget(SceneReader& reader) {
     const NodeType& targets = reader.world().types[static_cast<int>(NodeKind::kTarget)];
@@ -22,7 +26,7 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
     if ((mesh.flags & kMeshVertexAnimation) != 0 && (mesh.flags & kNodeAbsolute) == 0) {
         SceneReader::corrupt("mesh flags 0x%x: vertex animation without a delta-coded position", mesh.flags);
     }
-    mesh.faceCount = reader.readCount(sizeof(MeshFace), "mesh face");
+    mesh.faceCount = reader.readCount(sizeof(MeshFace), "mesh face", kStoredMeshFaceBytes);
     mesh.faces = arenaArray<MeshFace>(reader.arena(), static_cast<std::uint32_t>(mesh.faceCount));
     std::int32_t facesRead = 0;
     for (;;) {
@@ -52,7 +56,7 @@ void loadMeshRecord(SceneReader& reader, SceneNode& node) {
     if (facesRead != mesh.faceCount) {
         SceneReader::corrupt("mesh face groups hold %d of its %d faces", facesRead, mesh.faceCount);
     }
-    mesh.vertexCount = reader.readCount(kFloatsPerVertex * 4, "mesh vertex");
+    mesh.vertexCount = reader.readCount(kFloatsPerVertex * 4, "mesh vertex", kFloatsPerVertex * 4);
     for (std::int32_t f = 0; f < mesh.faceCount; ++f) {
         for (const FaceCorner& corner : mesh.faces[f].corners) {
             if (corner.vertex >= mesh.vertexCount) {
@@ -86,7 +90,8 @@ void loadCameraRecord(SceneReader& reader, SceneNode& node) {
     camera.positionTrack = reader.readSmoothTrack(3, "camera position");
     camera.fovTrack = reader.readSmoothTrack(1, "camera field-of-view");
     camera.rollTrack = reader.readSmoothTrack(1, "camera roll");
-    const std::int32_t count = reader.readCount(sizeof(CellEvent), "camera cell event");
+    const std::int32_t count =
+        reader.readCount(sizeof(CellEvent), "camera cell event", kStoredCellEventBytes);
     auto* events = arenaArray<CellEvent>(reader.arena(), static_cast<std::uint32_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         events[i].time = reader.readU32();

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t kLightMapAlignment = 65536;
 constexpr std::uint32_t kFlareScaleAlignment = 64;
+// Texel offset and mask.
+constexpr std::uint32_t kStoredMaterialBytes = 8;
 
 // Zeroed storage shared by records of several types (node records, the pass scratch), aligned
 // for any of them.
@@ -29,7 +31,7 @@ constexpr std::int32_t kFlareSampleColumns = 266;
 constexpr std::int32_t kFlareSampleRows = 200;
 
 void readMaterials(SceneReader& reader, SceneState& scene) {
-    scene.world.materialCount = reader.readCount(sizeof(Material), "material");
+    scene.world.materialCount = reader.readCount(sizeof(Material), "material", kStoredMaterialBytes);
     scene.world.materials =
         arenaArray<Material>(reader.arena(), static_cast<std::uint32_t>(scene.world.materialCount));
     for (std::int32_t m = 0; m < scene.world.materialCount; ++m) {
@@ -111,12 +113,12 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     for (int t = 0; t < kNodeKindCount; ++t) {
         NodeType& type = scene->world.types[t];
         type = nodeTypeTable()[t];
-        type.count = reader.readCount(type.recordSize, "record");
+        type.count = reader.readCount(type.recordSize, "record", kStoredNodeHeaderBytes);
         type.base =
             recordStorage(arena, std::uint64_t{static_cast<std::uint32_t>(type.count)} * type.recordSize);
         type.cursor = type.base;
     }
-    scene->world.cellCount = reader.readCount(sizeof(Cell), "cell");
+    scene->world.cellCount = reader.readCount(sizeof(Cell), "cell", kStoredCellBytes);
     scene->world.cells = arenaArray<Cell>(arena, static_cast<std::uint32_t>(scene->world.cellCount));
 
     auto* palette = arenaArray<std::uint8_t>(arena, kScenePaletteBytes, ArenaFill::kUninitialised);
@@ -139,7 +141,7 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     scene->world.animatedPattern = arenaArray<std::uint8_t>(
         arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
 
-    const std::int32_t rootCount = reader.readCount(1, "root");
+    const std::int32_t rootCount = reader.readCount(1, "root", kStoredNodeHeaderBytes);
     scene->world.roots = reader.readNodes(nullptr, rootCount, 0);
     for (int t = 0; t < kNodeKindCount; ++t) {
         if (scene->world.types[t].filled() != scene->world.types[t].count) {

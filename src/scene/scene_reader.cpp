@@ -7,6 +7,7 @@
 #include "archive/corrupt_data.h"
 #include "shell/arena.h"
 #include "shell/fatal.h"
+#include "shell/stream_readers.h"
 #include "tracks/track_readers.h"
 
 namespace veldrin {
@@ -37,11 +38,13 @@ void SceneReader::readBytes(void* destination, std::uint32_t count) {
     }
 }
 
-std::int32_t SceneReader::readCount(std::uint32_t elementSize, const char* what) {
+std::int32_t SceneReader::readCount(std::uint32_t elementSize, const char* what, std::uint32_t storedBytes) {
     const std::int32_t count = readI32();
     if (count < 0 || std::uint64_t(count) * elementSize > kMaxBlockBytes) {
         corrupt("%s count %d", what, count);
     }
+    requireStoredBytes(stream_, kSceneMember, std::uint64_t{static_cast<std::uint32_t>(count)} * storedBytes,
+                       "%s count %d", what, count);
     return count;
 }
 
@@ -54,7 +57,7 @@ std::int32_t SceneReader::readIndex(std::int32_t limit, const char* what) {
 }
 
 TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* what) {
-    TrackRef* track = readTrackBlock(stream_, arena_);
+    TrackRef* track = readTrackBlock(stream_, arena_, kSceneMember);
     if (!smoothTrackFits(*track, components)) {
         corrupt("%s track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -62,7 +65,7 @@ TrackRef* SceneReader::readSmoothTrack(std::uint32_t components, const char* wha
 }
 
 TrackRef* SceneReader::readRotationTrack(const char* what) {
-    TrackRef* track = readTrackBlock(stream_, arena_);
+    TrackRef* track = readTrackBlock(stream_, arena_, kSceneMember);
     if (!rotationTrackFits(*track)) {
         corrupt("%s rotation track of %u bytes is shorter than its keys", what, track->length);
     }
@@ -70,7 +73,7 @@ TrackRef* SceneReader::readRotationTrack(const char* what) {
 }
 
 DeltaTrack* SceneReader::readDeltaBlock(std::uint32_t components, const char* what) {
-    DeltaTrack* track = readDeltaTrack(stream_, arena_, components);
+    DeltaTrack* track = readDeltaTrack(stream_, arena_, components, kSceneMember);
     if (!deltaTrackFits(*track, components)) {
         corrupt("%s delta track announces more keys than it holds", what);
     }
@@ -78,14 +81,14 @@ DeltaTrack* SceneReader::readDeltaBlock(std::uint32_t components, const char* wh
 }
 
 ToggleList SceneReader::readToggleBlock() {
-    const std::int32_t count = readCount(4, "toggle time");
+    const std::int32_t count = readCount(4, "toggle time", 4);
     auto* times = arenaArray<std::uint32_t>(arena_, static_cast<std::uint32_t>(count));
     readBytes(times, static_cast<std::uint32_t>(count) * 4);
     return ToggleList{static_cast<std::uint32_t>(count), times, 0};
 }
 
 void SceneReader::skipToggleBlock() {
-    const std::int32_t count = readCount(4, "toggle time");
+    const std::int32_t count = readCount(4, "toggle time", 4);
     stream_.skip(count * 4);
 }
 
@@ -150,7 +153,7 @@ SceneNode* SceneReader::readNodes(SceneNode* parent, std::int32_t count, int dep
             node->nextInCell = cell.nodes;
             cell.nodes = node;
         }
-        const std::int32_t childCount = readCount(1, "child");
+        const std::int32_t childCount = readCount(1, "child", kStoredNodeHeaderBytes);
         node->type->load(*this, *node);
         node->firstChild = readNodes(node, childCount, depth + 1);
         head = node;

@@ -13,6 +13,11 @@ namespace veldrin {
 // refused rather than allowed to exhaust the stack.
 inline constexpr int kMaxHierarchyDepth = 64;
 
+// What a member stores of each element at the least, for checking counts against the bytes left:
+// a node's type, cell and child count; a cell's face flags and corner references.
+inline constexpr std::uint32_t kStoredNodeHeaderBytes = 12;
+inline constexpr std::uint32_t kStoredCellBytes = (kCellFaces + kCellCorners) * 4;
+
 class SceneReader {
   public:
     SceneReader(DataStream& stream, Arena& arena, SceneWorld& world, std::int32_t variant)
@@ -26,9 +31,10 @@ class SceneReader {
     float readF32() { return stream_.readF32(); }
     void readBytes(void* destination, std::uint32_t count);
 
-    // A count of elements of elementSize bytes, refused when negative or when the bytes would not
-    // fit a 32-bit size.
-    std::int32_t readCount(std::uint32_t elementSize, const char* what);
+    // A count of elements of elementSize bytes in the arena, each stored in at least storedBytes
+    // bytes of the member; refused when negative, when the arena bytes would not fit a 32-bit size,
+    // or when what is left of the member cannot hold that many elements.
+    std::int32_t readCount(std::uint32_t elementSize, const char* what, std::uint32_t storedBytes = 1);
     // An index in 0 .. limit - 1.
     std::int32_t readIndex(std::int32_t limit, const char* what);
 

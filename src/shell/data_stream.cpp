@@ -1,6 +1,8 @@
 // The stream base readers and the plain-file stream.
 #include "shell/data_stream.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "shell/fatal.h"
@@ -70,6 +72,16 @@ void DiskFileStream::skip(std::int32_t count) {
     if (file_ != nullptr) {
         std::fseek(file_, count, SEEK_CUR);
     }
+}
+
+std::int64_t DiskFileStream::bytesLeft() const {
+    struct stat status;
+    if (file_ == nullptr || fstat(fileno(file_), &status) != 0) {
+        return 0;
+    }
+    const long position = std::ftell(file_);
+    return position < 0 || position > status.st_size ? 0
+                                                     : static_cast<std::int64_t>(status.st_size - position);
 }
 
 }  // namespace veldrin

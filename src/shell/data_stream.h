@@ -17,6 +17,10 @@ class DataStream {
     virtual std::int32_t read(void* destination, std::int32_t count) = 0;
     // Moves forward by count bytes without delivering them.
     virtual void skip(std::int32_t count) = 0;
+    // Bytes of the current file or member not yet delivered or passed over. No count or size read
+    // from a member can describe more than this, so readers check against it before they ask the
+    // arena for room.
+    virtual std::int64_t bytesLeft() const = 0;
 
     // Each reads one little-endian value with a single read().
     std::uint8_t readU8();
@@ -36,6 +40,7 @@ class DiskFileStream : public DataStream {
     void open(const std::string& path) override;
     std::int32_t read(void* destination, std::int32_t count) override;
     void skip(std::int32_t count) override;
+    std::int64_t bytesLeft() const override;
 
   protected:
     // Opens without the fatal error; the archive reports a missing data file its own way.

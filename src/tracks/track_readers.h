@@ -9,9 +9,11 @@
 
 namespace veldrin::tracks {
 
-// Reads a 4-byte length n and n bytes into the arena; the record's segment starts at 0.
-TrackRef* readTrackBlock(DataStream& stream, Arena& arena);
-// Reads n initial values, the first key time, the key count and the key stream.
-DeltaTrack* readDeltaTrack(DataStream& stream, Arena& arena, std::uint32_t n);
+// Reads a 4-byte length n and n bytes into the arena; the record's segment starts at 0. A length
+// beyond what is left of the member is corrupt data in member.
+TrackRef* readTrackBlock(DataStream& stream, Arena& arena, const char* member);
+// Reads n initial values, the first key time, the key count and the key stream. Values or a key
+// stream beyond what is left of the member are corrupt data in member.
+DeltaTrack* readDeltaTrack(DataStream& stream, Arena& arena, std::uint32_t n, const char* member);
 
 }  // namespace veldrin::tracks

@@ -367,6 +367,12 @@ TEST_F(ModelFileTest, DataThatCannotBeDrawnOrAnimatedIsCorrupt) {
     for (const auto& c : cases) {
         EXPECT_EQ(failure(c.bytes()), std::string("Corrupt data in mainpart.mv2: ") + c.message) << c.name;
     }
+    // A count that the rest of the file could not hold is damaged data, not a request for working
+    // memory, though a thousand texture pages would not fit the arena either. The page count follows
+    // the five node counts.
+    EXPECT_EQ(failure(withWord(valid, 20, 1000)),
+              "Corrupt data in mainpart.mv2: texture page count 1000 needs 66304000 bytes, but only " +
+                  std::to_string(valid.size() - 24) + " are left");
 }
 
 }  // namespace

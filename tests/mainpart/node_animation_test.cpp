@@ -53,7 +53,7 @@ class NodeAnimationTest : public ::testing::Test {
         test::MemoryStream stream;
         stream.members["track"] = std::move(bytes);
         stream.open("track");
-        return tracks::readDeltaTrack(stream, arena, components);
+        return tracks::readDeltaTrack(stream, arena, components, "track");
     }
     ToggleList toggles(std::vector<std::uint32_t> times) {
         const std::vector<std::uint32_t>& kept = toggleTimes.emplace_back(std::move(times));

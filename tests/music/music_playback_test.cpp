@@ -111,11 +111,16 @@ TEST_F(MusicPlaybackTest, SongsComeFromTheirSlotsAndEachStartsOnAFreshOutput) {
 
 TEST_F(MusicPlaybackTest, FailuresEndTheShowWithTheirMessages) {
     start();
-    expectFatal([&] { music.playSong("FX.XM", 0); }, "FMUSIC_LoadSongEx failed");  // names are case-sensitive
+    // Names are case-sensitive.
+    expectFatal([&] { music.playSong("FX.XM", 0); },
+                "FMUSIC_LoadSongEx failed: the show has no song named FX.XM");
     EXPECT_TRUE(device.calls.empty());
 
+    // A song the library refuses: the library's message first, then which song and where it lies.
     device.loadWorks = false;
-    expectFatal([&] { music.playSong("fx.xm", 0); }, "FMUSIC_LoadSongEx failed");
+    expectFatal([&] { music.playSong("looping.xm", 0); },
+                "FMUSIC_LoadSongEx failed: song looping.xm (bytes 626155 to 1614890 of " + dataFile +
+                    ") cannot be read; the data file is damaged");
     device.loadWorks = true;
     music.playSong("fx.xm", 0);
 

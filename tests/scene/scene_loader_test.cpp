@@ -345,6 +345,50 @@ TEST_F(SceneLoaderTest, CorruptIndicesCountsAndSizesEndTheShowWithAMessage) {
     EXPECT_EQ(loadFailure(WorldFile().file.bytes(), 1), prefix + "no camera 1 among 1 cameras");
 }
 
+// Overwrites the little-endian word at a byte offset of a stored member.
+void putWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t word) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+}
+
+// A count or size that describes more than the member holds is damaged data, whatever the arena
+// could give; only a member that truly needs more room than the arena has is out of memory.
+TEST_F(SceneLoaderTest, CountsBeyondTheMemberAreCorruptDataAndOnlyATrueShortageIsOutOfMemory) {
+    const std::string prefix = "Corrupt data in scene.bin: ";
+    // The first word is the mesh record count; the texel byte count follows the five record counts,
+    // the cell count and the palette.
+    constexpr std::size_t kTexelCountOffset = 6 * 4 + kScenePaletteBytes;
+    const std::vector<std::uint8_t> valid = WorldFile().file.bytes();
+    struct Case {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t word;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"mesh records", 0, 1'000'000,
+         "record count 1000000 needs 12000000 bytes, but only " + std::to_string(valid.size() - 4) +
+             " are left"},
+        {"texel bytes", kTexelCountOffset, 0x7FFFFFFF,
+         "texel byte count 2147483647 needs 2147483647 bytes, but only " +
+             std::to_string(valid.size() - kTexelCountOffset - 4) + " are left"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = valid;
+        putWord(bytes, c.offset, c.word);
+        harness.arena.fill = harness.arena.base;
+        EXPECT_EQ(loadFailure(bytes), prefix + c.expected) << c.name;
+    }
+    harness.arena.fill = harness.arena.base;
+    EXPECT_EQ(loadFailure(std::vector<std::uint8_t>(4096, 0)),
+              prefix + "light track of 0 bytes is shorter than its keys");
+
+    // The pass scratch alone needs more than this arena holds.
+    arenaReserve(harness.arena, 256 * 1024);
+    EXPECT_EQ(loadFailure(valid), "Not enough mem. Try a lower resolution");
+}
+
 TEST_F(SceneLoaderTest, FaceGroupsMustHoldExactlyTheAnnouncedFaces) {
     for (std::int32_t announced : {0, 2}) {
         WorldFile world;

@@ -19,6 +19,7 @@ class EmptyStream : public DataStream {
     void open(const std::string&) override {}
     std::int32_t read(void*, std::int32_t) override { return 0; }
     void skip(std::int32_t) override {}
+    std::int64_t bytesLeft() const override { return 0; }
 };
 
 // A headless display that keeps the message boxes it was asked to show.

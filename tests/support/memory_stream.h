@@ -44,6 +44,9 @@ class MemoryStream : public DataStream {
         }
         position_ += static_cast<std::size_t>(count);
     }
+    std::int64_t bytesLeft() const override {
+        return current_ == nullptr ? 0 : static_cast<std::int64_t>(current_->size() - position_);
+    }
     std::size_t position() const { return position_; }
 
   private:

@@ -256,6 +256,7 @@ class BytesStream : public DataStream {
         return count;
     }
     void skip(std::int32_t count) override { position_ += static_cast<std::size_t>(count); }
+    std::int64_t bytesLeft() const override { return static_cast<std::int64_t>(bytes_.size() - position_); }
 
   private:
     std::vector<std::uint8_t> bytes_;
@@ -267,7 +268,7 @@ class DeltaTrackTest : public ::testing::Test {
     DeltaTrackTest() { arenaReserve(arena, 1 << 16); }
     DeltaTrack* load(std::vector<std::uint8_t> bytes, std::uint32_t n) {
         BytesStream stream(std::move(bytes));
-        return readDeltaTrack(stream, arena, n);
+        return readDeltaTrack(stream, arena, n, "track");
     }
     Arena arena;
 };
