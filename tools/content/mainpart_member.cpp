@@ -342,14 +342,15 @@ ModelNodeData armillary() {
     return outerNode;
 }
 
-// The brazier: a copper bowl on the floor and three crossed tongues of flame drawn from the dynamic page
+// The brazier: a copper bowl on the floor and five crossed tongues of flame drawn from the dynamic page
 // (the flame fills its top-left 128 x 128 texels, hottest in its top row), each tongue wound both ways so it
 // shows from every side. The hot rows sit on the bowl and the cool ones at the tip.
 struct FlameTongue {
     double angle;   // of the sheet about the bowl's axis
     double height;  // of its tip above the floor
 };
-constexpr FlameTongue kFlameTongues[] = {{0.0, 2.95}, {kPi / 3, 2.6}, {2 * kPi / 3, 2.75}};
+constexpr FlameTongue kFlameTongues[] = {
+    {0.0, 2.95}, {kPi / 5, 2.45}, {2 * kPi / 5, 2.8}, {3 * kPi / 5, 2.35}, {4 * kPi / 5, 2.65}};
 constexpr double kFlameBase = 1.1;  // just under the bowl's rim, so the tongues grow out of the coals
 constexpr double kFlameTexelLow = 4;
 constexpr double kFlameTexelHigh = 123;  // inside the flame's 128 texels, clear of the filter's reach
@@ -376,7 +377,7 @@ ModelNodeData brazier(const Vec& at) {
             const double u = kFlameTexelLow + (side + 1) / 2 * (kFlameTexelHigh - kFlameTexelLow);
             const double v = kFlameTexelLow + (height - kFlameBase) / (tongue.height - kFlameBase) *
                                                   (kFlameTexelHigh - kFlameTexelLow);
-            return std::pair{bowl.vertex({across[0] * side * 0.62, across[1] * side * 0.62, height}),
+            return std::pair{bowl.vertex({across[0] * side * 0.5, across[1] * side * 0.5, height}),
                              Vec{u, v, 0}};
         };
         const double waist = kFlameBase + 0.4 * (tongue.height - kFlameBase);
@@ -568,8 +569,11 @@ constexpr CameraStation kCameraStations[] = {
     // The burst: the sparks rise out of the top of the frame, rain back down and settle into the sigil in
     // front of the camera, close enough that they show brightly (a spark fades with its distance).
     {143000, 660, 10.0, 4.4, {5, -4, 4.4}},
-    {150000, 666, 8.5, 4.55, {5, -4, 4.5}},
-    {175000, 666, 8.6, 4.55, {5, -4, 4.5}},
+    {149000, 669, 8.3, 4.5, {5, -4, 4.5}},
+    {153000, 670.3, 7.75, 4.55, {5, -4, 4.5}},
+    {162000, 670.25, 7.77, 4.55, {5, -4, 4.5}},
+    {172000, 670.2, 7.8, 4.55, {5, -4, 4.5}},
+    {176000, 668, 8.6, 4.5, {5, -4, 4.4}},
     {182000, 660, 10.5, 4.2, {5, -4, 4}},
     {188000, 620, 11.2, 4, {3, -2, 3}},
     {194000, 596, 12.6, 3.8, {0, -1, 3}},

@@ -22,7 +22,7 @@ using maths::kTwoPi;
 // The pictures are stored smaller than most frames, so the loader's scaling is always at work.
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 240;
-constexpr double kSigilRadius = 0.25;  // particle units; the burst draws them 3.5 times larger
+constexpr double kSigilRadius = 0.18;  // particle units; the burst draws them 3.5 times larger
 // Particle palette bands: a spark leaves the emitter at index kHottestSpark; the settled sigil uses the
 // indices below kSettledSparks.
 constexpr int kHottestSpark = 224;
@@ -206,8 +206,10 @@ void addLine(std::vector<std::array<float, 3>>& points, double x0, double y0, do
 std::vector<std::array<float, 3>> sigilTargets() {
     std::vector<std::array<float, 3>> points;
     const double r = kSigilRadius;
-    addArc(points, 0, 0, r, 0, kTwoPi, 900);
-    addArc(points, 0, 0, r * 0.9, 0, kTwoPi, 700);
+    for (double ring : {1.0, 0.985, 0.97}) {  // the outer ring drawn thick
+        addArc(points, 0, 0, r * ring, 0, kTwoPi, 500);
+    }
+    addArc(points, 0, 0, r * 0.88, 0, kTwoPi, 600);
     for (int tick = 0; tick < 24; ++tick) {  // graduations between the two circles
         const double a = kTwoPi * tick / 24;
         addLine(points, 0.9 * r * exactCos(a), 0.9 * r * exactSin(a), 1.12 * r * exactCos(a),
