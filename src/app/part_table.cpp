@@ -9,6 +9,7 @@
 #include "archive/archive_stream.h"
 #include "erz/erz_loader.h"
 #include "erz/erz_runner.h"
+#include "mainpart/flame_and_burst_hooks.h"
 #include "mainpart/main_loader.h"
 #include "mainpart/main_runner.h"
 #include "mainpart/screen_effects.h"
@@ -58,6 +59,7 @@ PartTable buildPartTable() {
                              inputs.screen = state.screen;
                              inputs.records = &state.records;
                              mainpart::screenEffects(state, inputs);
+                             mainpart::attachFlameAndBurst(state, inputs.effects);
                              mainpart::runMainPart(context, inputs);
                          },
                          AfterRunner::kPollFrame};

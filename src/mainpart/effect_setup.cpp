@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainpart/flame_texture.h"
 #include "mainpart/particle_burst.h"
 
 namespace veldrin::mainpart {
@@ -245,15 +246,6 @@ void setupFlameTexture(FlameTexture& flame, std::uint32_t* palette, MemberReader
     }
     updateRowShift(flame, 0.0f);
     readPalette(reader, palette);
-}
-
-void updateRowShift(FlameTexture& flame, float phase) {
-    for (std::int32_t i = 0; i < flame.height; ++i) {
-        const double wave = std::sin(static_cast<double>(kShortTwoPi) *
-                                     (4.0 * i / kFlameSide + 2.0 * static_cast<double>(phase)));
-        const double shift = std::min(static_cast<double>(kMaxRowShift), 16.0 * (1.0 + wave));
-        flame.rowShift[i] = static_cast<std::uint8_t>(truncToInt(shift));
-    }
 }
 
 }  // namespace veldrin::mainpart

@@ -35,10 +35,6 @@ void setupParticleBurst(ParticleBurst& burst, std::uint32_t* palette, MemberRead
 // The heat field and the row shifts for phase 0; reads the flame palette.
 void setupFlameTexture(FlameTexture& flame, std::uint32_t* palette, MemberReader& reader);
 
-// rowShift[i] = trunc(min(32, 16 x (1 + sin(6.28318 x (4 i / 128 + 2 phase))))): four waves down the
-// texture, moving two waves per second of phase.
-void updateRowShift(FlameTexture& flame, float phase);
-
 // The show's pseudo-random numbers: state x 214013 + 2531011, output bits 16..30 (0..32767).
 class ShowRandom {
   public:

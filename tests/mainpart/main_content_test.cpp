@@ -2,10 +2,13 @@
 // fillers, depth bias, delta-tracked, vertex-animated and shaded meshes, markers as parents, the burst.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "main_harness.h"
 #include "mainpart/main_loader.h"
+#include "mainpart/main_runner.h"
+#include "mainpart/node_animation.h"
 #include "tools/content/mainpart_member.h"
 #include "tools/content/twodfx_member.h"
 
@@ -60,6 +63,61 @@ TEST(MainContent, GeneratedMembersLoadAndUseEveryFeature) {
         EXPECT_GE(state->model->pool(ModelNodeKind::kMarker).count, 1);
         EXPECT_EQ(state->model->pool(ModelNodeKind::kEmitter).record<EmitterNode>(0)->burstStart, 140000);
         EXPECT_GE(state->model->light->frozenList.count, 2u);
+    }
+}
+
+// Along the whole part the camera keeps clear of the columns (it never flies through one), frames the
+// brazier while the flame burns, and frames the sigil, near enough for its sparks to show, while the burst
+// swirls and once it has settled.
+TEST(MainContent, TheCameraClearsTheColumnsAndFramesTheFlameAndTheSigil) {
+    MainHarness harness(320, 240);
+    harness.stream.members[kEffectsMember] = tools::makeTwoDfxMember();
+    harness.stream.members[kModelMember] = tools::makeMainPartMember();
+    ShowContext context = harness.context();
+    const MainPartState* state = loadMainPart(context);
+    ModelFile& model = *state->model;
+    const TrackScratch scratch = allocateTrackScratch(harness.arena, model);
+    const tools::HallLayout hall = tools::hallLayout();
+    const std::int32_t burstStart = model.pool(ModelNodeKind::kEmitter).record<EmitterNode>(0)->burstStart;
+    // The sigil's outermost points in the world: particle space scaled by 3.5, its y turned into depth.
+    std::vector<std::array<double, 3>> sigil;
+    for (const std::array<float, 3>& target : tools::sigilTargets()) {
+        sigil.push_back({hall.emitter[0] + 3.5 * target[0], hall.emitter[1] + 3.5 * target[2],
+                         hall.emitter[2] - 3.5 * target[1]});
+    }
+    ViewRecord view;
+    // Where a point lands: x and y from -1 to 1 across the frame, and its depth.
+    auto project = [&](const std::array<double, 3>& p) {
+        const double d[3] = {p[0] - view.translation.x, p[1] - view.translation.y, p[2] - view.translation.z};
+        auto row = [&](const tracks::Vec3& r) { return r.x * d[0] + r.y * d[1] + r.z * d[2]; };
+        const double depth = row(view.rotation[2]);
+        return std::array<double, 3>{row(view.rotation[0]) / depth, row(view.rotation[1]) / depth, depth};
+    };
+    auto framed = [&](const std::array<double, 3>& p, double margin) {
+        const std::array<double, 3> at = project(p);
+        return at[2] > 1.0 && std::abs(at[0]) < margin && std::abs(at[1]) < margin;
+    };
+    for (std::int32_t t = 0; t < kMainPartEndMs; t += 50) {
+        updateTree(model.root, t, scratch);
+        const CameraNode& camera = *model.firstCamera();
+        for (const std::array<double, 2>& column : hall.columns) {
+            const double distance = std::hypot(camera.position.x - column[0], camera.position.y - column[1]);
+            ASSERT_GT(distance, hall.columnRadius + 1.0) << "at " << t;
+        }
+        buildView(camera, view);
+        if (kFlameWindow.contains(t)) {
+            ASSERT_TRUE(framed(hall.flame, 0.6)) << "the flame at " << t;
+        }
+        const std::int32_t sinceBurst = t - burstStart;
+        if (sinceBurst >= 0 && sinceBurst < 40000) {
+            ASSERT_TRUE(framed(hall.emitter, 0.5)) << "the emitter at " << t;
+        }
+        if (sinceBurst >= 12000 && sinceBurst < 35000) {
+            for (const std::array<double, 3>& p : sigil) {
+                ASSERT_TRUE(framed(p, 0.95)) << "the sigil at " << t;
+            }
+            EXPECT_LT(project(hall.emitter)[2], 3.5) << "near enough for the sparks to show at " << t;
+        }
     }
 }
 

@@ -337,6 +337,32 @@ TEST_F(MainRunnerTest, WithoutEffectsThePictureOpensAndTheHallPlaysToTheEnd) {
     EXPECT_EQ(surface.row(kHeight / 2)[kWidth / 2], kTexel);
 }
 
+// The burst marks the corner pixel of the image it is drawn into with the scene time it was drawn at; a
+// mask dissolve must show that mark from its start time in its first image, unchanged on every frame.
+TEST_F(MainRunnerTest, ParticlesAreFrozenIntoTheFirstImageOfAMaskDissolve) {
+    recordEveryEffect();
+    auto mark = [](std::int32_t t) { return 0x00F00000u | static_cast<std::uint32_t>(t); };
+    inputs.effects.drawBurst = [&](std::uint32_t* target) { target[0] = mark(clock.sceneTime()); };
+    struct Seen {
+        std::uint32_t first, second;
+        std::int32_t sceneTime;
+    };
+    std::vector<Seen> seen;
+    inputs.effects.maskDissolveFrame = [&](std::int32_t) {
+        seen.push_back({imageA[0], imageB[0], clock.sceneTime()});
+    };
+    run();
+    ASSERT_GT(seen.size(), 140u);
+    for (const Seen& s : seen) {
+        const std::int32_t start =
+            s.sceneTime < 80000 ? kFirstDissolveWindow.start : kSecondDissolveWindow.start;
+        EXPECT_EQ(s.first, mark(start)) << s.sceneTime;
+        EXPECT_NE(s.second, mark(start)) << "no particles in the second image";
+    }
+    // Ordinary frames go on drawing the burst into the output image after each dissolve.
+    EXPECT_EQ(outputImage[0], mark(clock.sceneTime()));
+}
+
 TEST_F(MainRunnerTest, AStallOverAWholeWindowSkipsItsTransition) {
     recordEveryEffect();
     observer.stallFrom = 37900;

@@ -4,7 +4,9 @@
 // rippling mercury pool animated vertex by vertex; one camera circling it all.
 #include "tools/content/mainpart_member.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "tools/content/procedural.h"
 #include "tools/content/ramp_palette.h"
@@ -228,6 +230,13 @@ MeshBuilder sphere(double radius, int around, int rings, std::int32_t material, 
     return builder;
 }
 
+// Six columns on a ring about the hall's axis, between the instruments and the dome.
+constexpr int kColumnCount = 6;
+constexpr double kColumnRing = 9;
+constexpr double kColumnRadius = 0.45;
+constexpr double kColumnHeight = 7;
+constexpr double kColumnFlare = 1.25;  // foot and head are this much wider than the shaft
+
 MeshBuilder column(double radius, double height, std::int32_t material) {
     MeshBuilder builder;
     ModelTriangleGroup& group = builder.group(material, kTexturedLit);
@@ -235,7 +244,8 @@ MeshBuilder column(double radius, double height, std::int32_t material) {
         builder, group, 16, 6,
         [&](double s, double t) {
             const double a = s * kTwoPi;
-            const double flare = 1.0 + 0.25 * (t < 0.1 ? (0.1 - t) * 10 : (t > 0.9 ? (t - 0.9) * 10 : 0));
+            const double flare =
+                1.0 + (kColumnFlare - 1) * (t < 0.1 ? (0.1 - t) * 10 : (t > 0.9 ? (t - 0.9) * 10 : 0));
             return Vec{radius * flare * exactCos(a), radius * flare * exactSin(a), height * t};
         },
         [](const Vec& p) {
@@ -332,8 +342,19 @@ ModelNodeData armillary() {
     return outerNode;
 }
 
-// The brazier: a copper bowl on the floor and crossed flame sheets drawn from the dynamic page (the flame
-// fills its top-left 128 x 128 texels), each sheet wound both ways so it shows from every side.
+// The brazier: a copper bowl on the floor and five crossed tongues of flame drawn from the dynamic page
+// (the flame fills its top-left 128 x 128 texels, hottest in its top row), each tongue wound both ways so it
+// shows from every side. The hot rows sit on the bowl and the cool ones at the tip.
+struct FlameTongue {
+    double angle;   // of the sheet about the bowl's axis
+    double height;  // of its tip above the floor
+};
+constexpr FlameTongue kFlameTongues[] = {
+    {0.0, 2.95}, {kPi / 5, 2.45}, {2 * kPi / 5, 2.8}, {3 * kPi / 5, 2.35}, {4 * kPi / 5, 2.65}};
+constexpr double kFlameBase = 1.1;  // just under the bowl's rim, so the tongues grow out of the coals
+constexpr double kFlameTexelLow = 4;
+constexpr double kFlameTexelHigh = 123;  // inside the flame's 128 texels, clear of the filter's reach
+
 ModelNodeData brazier(const Vec& at) {
     MeshBuilder bowl;
     ModelTriangleGroup& copper = bowl.group(kCopper, kTextured);
@@ -349,17 +370,30 @@ ModelNodeData brazier(const Vec& at) {
         },
         256, 64);
     ModelTriangleGroup& flame = bowl.group(kFlame, kFiltered);
-    for (int sheet = 0; sheet < 3; ++sheet) {
-        const double a = sheet * kPi / 3;
-        const Vec side{0.7 * exactCos(a), 0.7 * exactSin(a), 0};
-        const std::int32_t p0 = bowl.vertex({-side[0], -side[1], 1.15});
-        const std::int32_t p1 = bowl.vertex({side[0], side[1], 1.15});
-        const std::int32_t p2 = bowl.vertex({side[0] * 0.4, side[1] * 0.4, 2.6});
-        const std::int32_t p3 = bowl.vertex({-side[0] * 0.4, -side[1] * 0.4, 2.6});
-        const Vec normal{-side[1], side[0], 0};
+    for (const FlameTongue& tongue : kFlameTongues) {
+        const Vec across{exactCos(tongue.angle), exactSin(tongue.angle), 0};
+        // A tongue's outline: wide at the base, bulging a little above it, then narrowing to the tip.
+        auto place = [&](double side, double height) {
+            const double u = kFlameTexelLow + (side + 1) / 2 * (kFlameTexelHigh - kFlameTexelLow);
+            const double v = kFlameTexelLow + (height - kFlameBase) / (tongue.height - kFlameBase) *
+                                                  (kFlameTexelHigh - kFlameTexelLow);
+            return std::pair{bowl.vertex({across[0] * side * 0.5, across[1] * side * 0.5, height}),
+                             Vec{u, v, 0}};
+        };
+        const double waist = kFlameBase + 0.4 * (tongue.height - kFlameBase);
+        const auto baseLeft = place(-0.8, kFlameBase);
+        const auto baseRight = place(0.8, kFlameBase);
+        const auto waistLeft = place(-1.0, waist);
+        const auto waistRight = place(1.0, waist);
+        const auto tip = place(0.0, tongue.height);
+        auto at = [](const std::pair<std::int32_t, Vec>& p) {
+            return corner(p.first, p.second[0], p.second[1]);
+        };
+        const Vec normal{-across[1], across[0], 0};
         for (const Vec& viewer : {normal, Vec{-normal[0], -normal[1], 0}}) {
-            bowl.triangle(flame, corner(p3, 4, 4), corner(p2, 123, 4), corner(p1, 123, 123), viewer);
-            bowl.triangle(flame, corner(p3, 4, 4), corner(p1, 123, 123), corner(p0, 4, 123), viewer);
+            bowl.triangle(flame, at(baseLeft), at(baseRight), at(waistRight), viewer);
+            bowl.triangle(flame, at(baseLeft), at(waistRight), at(waistLeft), viewer);
+            bowl.triangle(flame, at(waistLeft), at(waistRight), at(tip), viewer);
         }
     }
     return plainMesh(bowl, kFlagsInherit, still(at), constantRotation(kNoRotation));
@@ -495,38 +529,63 @@ ModelNodeData mercuryPool(const Vec& at) {
     return meshNode(mesh);
 }
 
-// The camera and its target, keyed through the part: it circles the hall, faces the brazier while the
-// flame burns (9 to 20 s after the wipe) and the sigil while the burst settles and holds (140 to 185 s).
-struct CameraKey {
+// The camera and its target, keyed through the part. The camera flies between stations given about the
+// hall's axis: an angle (degrees, counted on without wrapping, so it never turns the long way round), a
+// distance from the axis and a height. Between stations it moves on a smooth curve in those terms, keyed
+// once a second, so it sweeps round the ring of columns on arcs and crosses the ring only in the gaps
+// between columns (0, 60, 120, ... degrees), never through one. It faces the brazier while the flame burns
+// (9 to 20 s after the wipe) and the sigil while the burst swirls, settles and holds (140 to 180 s).
+struct CameraStation {
     std::uint32_t time;
-    Vec camera;
+    double angle;
+    double radius;
+    double height;
     Vec target;
 };
-constexpr CameraKey kCameraPath[] = {
-    {0, {9, -7, 4}, {0, 0, 3}},
-    {7000, {8, -10, 3.2}, {3, -3, 2}},
-    {12000, {2, -10, 2.6}, {5, -4, 1.7}},
-    {19000, {9, -8, 2.4}, {5, -4, 1.7}},
-    {28000, {10, 2, 4.5}, {0, 0, 3}},
-    {38000, {4, 10, 3.5}, {0, 0, 3}},
-    {48000, {-6, 9, 3}, {-4, 5, 3}},
-    {58000, {-10, 2, 4}, {0, 0, 3}},
-    {68000, {-8, -7, 3}, {-5, -3, 1}},
-    {80000, {0.5, -11, 5}, {0, 0, 3.2}},
-    {92000, {9, -3, 1.8}, {0, 0, 4}},
-    {104000, {6, 8, 4}, {4, 5, 0.5}},
-    {116000, {-3, 10, 5.5}, {0, 0, 3}},
-    {128000, {-10, -2, 3}, {0, 0, 3}},
-    {138000, {0.5, -12, 4.5}, {5, -4, 3}},
-    {146000, {5.2, -11, 4.5}, {5, -4, 4.4}},
-    {175000, {4.6, -10.5, 4.4}, {5, -4, 4.4}},
-    {188000, {-2, -11, 4}, {3, -2, 3}},
-    {200000, {-9, -5, 3.5}, {0, 0, 3}},
-    {212000, {-8, 6, 4}, {0, 0, 3}},
-    {224000, {2, 10, 5}, {0, 0, 3}},
-    {236000, {10, 4, 5.5}, {0, 0, 3.5}},
-    {248000, {11, -2, 6}, {0, 0, 3.5}},
+constexpr CameraStation kCameraStations[] = {
+    {0, -38, 11.4, 4, {0, 0, 3}},
+    {7000, -51, 12.5, 3.2, {3, -3, 2}},
+    {12000, -75, 10.6, 2.6, {5, -4, 1.7}},
+    {19000, -42, 12.0, 2.4, {5, -4, 1.7}},
+    {28000, 12, 11.0, 4.5, {0, 0, 3}},
+    {33000, 42, 11.6, 4.0, {0, 0, 3}},
+    {38000, 60, 7.5, 3.5, {0, 0, 3}},
+    {42000, 62, 11.0, 3.2, {-2, 3, 3}},
+    {48000, 110, 11.5, 3.0, {-4, 5, 3}},
+    {58000, 168, 11.5, 4, {0, 0, 3}},
+    {68000, 222, 11.6, 3, {-5, -3, 1}},
+    {80000, 273, 11.0, 5, {0, 0, 3.2}},
+    {88000, 340, 11.5, 3.5, {0, 0, 3.6}},
+    {92000, 354, 9.5, 1.8, {0, 0, 4}},
+    {98000, 370, 6.1, 2.6, {2, 4, 2}},
+    {101000, 415, 8.5, 3.2, {3, 5, 1}},
+    {104000, 427, 10.3, 4, {4, 5, 0.5}},
+    {110000, 447.5, 11.5, 5, {1, 3, 2}},
+    {116000, 472, 11.9, 5.5, {0, 0, 3}},
+    {121000, 505, 12.2, 4.5, {0, 0, 3}},
+    {128000, 551, 10.2, 3, {0, 0, 3}},
+    {133000, 575.5, 12.9, 4, {0, -2, 3}},
+    {138000, 632, 12.0, 4.5, {5, -4, 3.5}},
+    // The burst: the sparks rise out of the top of the frame, rain back down and settle into the sigil in
+    // front of the camera, close enough that they show brightly (a spark fades with its distance).
+    {143000, 660, 10.0, 4.4, {5, -4, 4.4}},
+    {149000, 669, 8.3, 4.5, {5, -4, 4.5}},
+    {153000, 670.3, 7.75, 4.55, {5, -4, 4.5}},
+    {162000, 670.25, 7.77, 4.55, {5, -4, 4.5}},
+    {172000, 670.2, 7.8, 4.55, {5, -4, 4.5}},
+    {176000, 668, 8.6, 4.5, {5, -4, 4.4}},
+    {182000, 660, 10.5, 4.2, {5, -4, 4}},
+    {188000, 620, 11.2, 4, {3, -2, 3}},
+    {194000, 596, 12.6, 3.8, {0, -1, 3}},
+    {200000, 561, 11.2, 3.5, {0, 0, 3}},
+    {212000, 502, 12.1, 4, {0, 0, 3}},
+    {218000, 474, 12.1, 4.5, {0, 0, 3}},
+    {224000, 440, 11.7, 5, {0, 0, 3}},
+    {230000, 413, 12.5, 5.2, {0, 0, 3.2}},
+    {236000, 374.6, 11.9, 5.5, {0, 0, 3.5}},
+    {kPartMs, 350, 11.2, 6, {0, 0, 3.5}},
 };
+constexpr std::uint32_t kCameraKeyMs = 1000;
 constexpr Vec kBrazierAt = {5, -4, 0};
 constexpr std::array<float, 3> kEmitterOrigin = {5, -4, 4.5f};
 
@@ -534,12 +593,52 @@ SmoothKey key(std::uint32_t time, const Vec& p) {
     return {time, {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}};
 }
 
+// (angle, radius, height) at time t on the curve through the stations: the same cubic, with the same
+// tangents, that a smooth track draws through its keys.
+Vec cameraPolarAt(std::uint32_t t) {
+    constexpr std::size_t kCount = std::size(kCameraStations);
+    std::size_t i = 0;
+    while (i + 2 < kCount && kCameraStations[i + 1].time <= t) {
+        ++i;
+    }
+    auto polar = [](std::size_t k) {
+        return Vec{kCameraStations[k].angle, kCameraStations[k].radius, kCameraStations[k].height};
+    };
+    auto slope = [&](std::size_t k) {
+        if (k == 0 || k + 1 == kCount) {
+            return Vec{0, 0, 0};
+        }
+        const Vec rise = polar(k + 1) - polar(k - 1);
+        const double span = double(kCameraStations[k + 1].time) - double(kCameraStations[k - 1].time);
+        return Vec{rise[0] / span, rise[1] / span, rise[2] / span};
+    };
+    const double length = double(kCameraStations[i + 1].time) - double(kCameraStations[i].time);
+    const double u = std::clamp((double(t) - double(kCameraStations[i].time)) / length, 0.0, 1.0);
+    const double h00 = 2 * u * u * u - 3 * u * u + 1;
+    const double h10 = u * u * u - 2 * u * u + u;
+    const double h01 = 3 * u * u - 2 * u * u * u;
+    const double h11 = u * u * u - u * u;
+    const Vec from = polar(i);
+    const Vec to = polar(i + 1);
+    const Vec leaving = slope(i);
+    const Vec arriving = slope(i + 1);
+    Vec at;
+    for (int c = 0; c < 3; ++c) {
+        at[c] = h00 * from[c] + h10 * leaving[c] * length + h11 * arriving[c] * length + h01 * to[c];
+    }
+    return at;
+}
+
 std::vector<ModelNodeData> cameraAndTarget() {
     std::vector<SmoothKey> camera;
+    for (std::uint32_t t = 0; t <= kPartMs; t += kCameraKeyMs) {
+        const Vec polar = cameraPolarAt(t);
+        const double angle = polar[0] * kPi / 180;
+        camera.push_back(key(t, {polar[1] * exactCos(angle), polar[1] * exactSin(angle), polar[2]}));
+    }
     std::vector<SmoothKey> target;
-    for (const CameraKey& k : kCameraPath) {
-        camera.push_back(key(k.time, k.camera));
-        target.push_back(key(k.time, k.target));
+    for (const CameraStation& station : kCameraStations) {
+        target.push_back(key(station.time, station.target));
     }
     const std::vector<std::uint8_t> fov = smoothTrack(
         {{0, {0.66f}}, {140000, {0.66f}}, {150000, {0.56f}}, {180000, {0.56f}}, {190000, {0.66f}}});
@@ -555,6 +654,18 @@ std::vector<ModelNodeData> cameraAndTarget() {
 }
 
 }  // namespace
+
+HallLayout hallLayout() {
+    HallLayout layout;
+    for (int i = 0; i < kColumnCount; ++i) {
+        const double a = kTwoPi * (i + 0.5) / kColumnCount;
+        layout.columns.push_back({kColumnRing * exactCos(a), kColumnRing * exactSin(a)});
+    }
+    layout.columnRadius = kColumnRadius * kColumnFlare;
+    layout.flame = {kBrazierAt[0], kBrazierAt[1], (kFlameBase + kFlameTongues[0].height) / 2};
+    layout.emitter = {kEmitterOrigin[0], kEmitterOrigin[1], kEmitterOrigin[2]};
+    return layout;
+}
 
 std::vector<std::uint8_t> makeMainPartMember() {
     ModelFileData file;
@@ -587,20 +698,19 @@ std::vector<std::uint8_t> makeMainPartMember() {
     file.roots.push_back(floorMesh());
     file.roots.push_back(domeMesh());
     file.roots.push_back(armillary());
-    for (int i = 0; i < 6; ++i) {
-        const double a = kTwoPi * (i + 0.5) / 6;
-        const MeshBuilder pillar = column(0.45, 7, kStone);
-        file.roots.push_back(shadedMesh(pillar, columnLight(pillar),
-                                        still({9 * exactCos(a), 9 * exactSin(a), 0}),
-                                        constantRotation(kNoRotation)));
+    for (const std::array<double, 2>& at : hallLayout().columns) {
+        const MeshBuilder pillar = column(kColumnRadius, kColumnHeight, kStone);
+        file.roots.push_back(
+            shadedMesh(pillar, columnLight(pillar), still({at[0], at[1], 0}), constantRotation(kNoRotation)));
     }
     file.roots.push_back(brazier(kBrazierAt));
     file.roots.push_back(glassLantern({-5, -3, 0}));
     file.roots.push_back(pendulum({-4, 5, 5.2}));
     file.roots.push_back(orbitingPlanet());
     file.roots.push_back(mercuryPool({4, 5, 0}));
-    // The burst's emitter over the brazier: hidden at once, shown again when the burst begins.
-    file.roots.push_back(emitterNode(0, kEmitterOrigin, {1, kBurstShownMs}));
+    // The burst's emitter over the brazier: hidden from the very first frame (so that nothing arms the burst
+    // before its time), shown again when the burst begins.
+    file.roots.push_back(emitterNode(0, kEmitterOrigin, {0, kBurstShownMs}));
     return writeModelFile(file);
 }
 

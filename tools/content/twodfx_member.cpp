@@ -22,7 +22,11 @@ using maths::kTwoPi;
 // The pictures are stored smaller than most frames, so the loader's scaling is always at work.
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 240;
-constexpr double kSigilRadius = 0.42;  // particle units; the burst draws them 3.5 times larger
+constexpr double kSigilRadius = 0.18;  // particle units; the burst draws them 3.5 times larger
+// Particle palette bands: a spark leaves the emitter at index kHottestSpark; the settled sigil uses the
+// indices below kSettledSparks.
+constexpr int kHottestSpark = 224;
+constexpr int kSettledSparks = 96;
 
 // A picture whose pixels are ramp positions in [0, 1], dithered to 256 indices.
 template <typename Shade>
@@ -202,15 +206,17 @@ void addLine(std::vector<std::array<float, 3>>& points, double x0, double y0, do
 std::vector<std::array<float, 3>> sigilTargets() {
     std::vector<std::array<float, 3>> points;
     const double r = kSigilRadius;
-    addArc(points, 0, 0, r, 0, kTwoPi, 900);
-    addArc(points, 0, 0, r * 0.9, 0, kTwoPi, 700);
+    for (double ring : {1.0, 0.985, 0.97}) {  // the outer ring drawn thick
+        addArc(points, 0, 0, r * ring, 0, kTwoPi, 500);
+    }
+    addArc(points, 0, 0, r * 0.88, 0, kTwoPi, 600);
     for (int tick = 0; tick < 24; ++tick) {  // graduations between the two circles
         const double a = kTwoPi * tick / 24;
         addLine(points, 0.9 * r * exactCos(a), 0.9 * r * exactSin(a), 1.12 * r * exactCos(a),
                 1.12 * r * exactSin(a), 8);
     }
-    // The V, strokes doubled for weight; y grows downward.
-    for (double offset : {-0.012, 0.0, 0.012}) {
+    // The V, each stroke three lines a pixel or two apart for weight; y grows downward.
+    for (double offset : {-0.012 * r, 0.0, 0.012 * r}) {
         addLine(points, -0.5 * r + offset, -0.45 * r, offset, 0.55 * r, 260);
         addLine(points, 0.5 * r + offset, -0.45 * r, offset, 0.55 * r, 260);
     }
@@ -228,11 +234,19 @@ std::vector<std::uint8_t> makeTwoDfxMember() {
     file.palette1 = rampPalette({0x05070C, 0x142030, 0x24404A, 0x4A6A6A, 0x9A6A3A, 0xE0A050, 0xFFE8B0});
     file.picture1 = openingPicture();
     file.particleTargets = sigilTargets();
-    // Molten gold, copper and white sparks: the palette index cycles with the particles' life.
+    // A spark's palette index counts down with its life: from 224 when it first leaves the emitter to about
+    // 30 when the burst stops moving. So the sparks fly out white-hot, cool through orange and copper while
+    // they swirl, and glow amber-gold once they sit in the sigil (from index 96 down), neighbours shimmering.
     Palette sparks{};
     for (int i = 0; i < 256; ++i) {
-        const double t = 0.5 + 0.5 * exactSin(i * kTwoPi / 64);
-        const Colour colour = mix(hexColour(0xFF9A30), hexColour(0xFFF4D0), t * t);
+        Colour colour;
+        if (i < kSettledSparks) {
+            const double shimmer = 0.5 + 0.5 * exactSin(i * kTwoPi / 12);
+            colour = mix(hexColour(0xFFA838), hexColour(0xFFE8A0), shimmer);
+        } else {
+            const double heat = std::min(1.0, (i - kSettledSparks) / double(kHottestSpark - kSettledSparks));
+            colour = mix(hexColour(0xE05818), hexColour(0xFFFFF4), heat * heat);
+        }
         sparks[3 * i] = static_cast<std::uint8_t>(quantise(colour.r, 256, 0.5));
         sparks[3 * i + 1] = static_cast<std::uint8_t>(quantise(colour.g, 256, 0.5));
         sparks[3 * i + 2] = static_cast<std::uint8_t>(quantise(colour.b, 256, 0.5));
@@ -242,9 +256,10 @@ std::vector<std::uint8_t> makeTwoDfxMember() {
     file.picture2 = starChart();
     file.overlayMask = portholeMask();
     file.dissolveMask = dissolveMask();
-    // Heat 0..223: black, ember red, orange, yellow, white; entries past the hottest are white.
+    // Heat 0..223, from the tips of the tongues to the coals: smouldering red, ember, orange, yellow, white;
+    // entries past the hottest are white.
     file.flamePalette = rampPalette(
-        {0x000000, 0x300400, 0x801000, 0xD04010, 0xFF9020, 0xFFD060, 0xFFFFE0, 0xFFFFFF, 0xFFFFFF});
+        {0x1A0300, 0x4A0A00, 0x9A2004, 0xE05010, 0xFF9424, 0xFFD064, 0xFFF6D0, 0xFFFFFF, 0xFFFFFF});
     return writeEffectsFile(file);
 }
 
