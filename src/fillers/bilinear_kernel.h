@@ -60,87 +60,144 @@ inline std::uint32_t filteredTexel(const std::uint32_t* texture, std::uint32_t u
     return filterColumnBlend(top, bottom, w) >> 6;
 }
 
-// Bilinear texels for `count` pixels from (u, v) stepping by (du, dv), into out.
-//
-// Four pixels at a time with every channel in a 16-bit lane: (8 A + h (B - A)) >> 3 is
+#if defined(__SSE2__)
+namespace bilinear_detail {
+
+// Four pixels' bilinear texels with every channel in a 16-bit lane: (8 A + h (B - A)) >> 3 is
 // floor(((8 - h) A + h B) / 8) (never negative, at most 2,040), so each byte is the floor formula that the
 // packed words give too. The packed words also decide a top byte, which the lanes do not model: four pixels
-// whose texels have any top byte set take the packed form. The tests compare the two in every bit.
-inline void filteredTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                             std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i byteMask = _mm_set1_epi32(0xFF);
-    const __m128i rowMask = _mm_set1_epi32(0xFF00);
-    const __m128i nextRow = _mm_set1_epi32(0x100);
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i uStep = _mm_set1_epi32(static_cast<int>(du * 4));
-    const __m128i vStep = _mm_set1_epi32(static_cast<int>(dv * 4));
-    __m128i us = _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du), static_cast<int>(u + 2 * du),
-                                static_cast<int>(u + 3 * du));
-    __m128i vs = _mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv), static_cast<int>(v + 2 * dv),
-                                static_cast<int>(v + 3 * dv));
-    // Four texels, one per pixel, from four indices in the low halves of 32-bit lanes.
-    auto gather = [texture](__m128i index) {
-        const __m128i t0 = _mm_cvtsi32_si128(static_cast<int>(texture[_mm_extract_epi16(index, 0)]));
-        const __m128i t1 = _mm_cvtsi32_si128(static_cast<int>(texture[_mm_extract_epi16(index, 2)]));
-        const __m128i t2 = _mm_cvtsi32_si128(static_cast<int>(texture[_mm_extract_epi16(index, 4)]));
-        const __m128i t3 = _mm_cvtsi32_si128(static_cast<int>(texture[_mm_extract_epi16(index, 6)]));
-        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(t0, t1), _mm_unpacklo_epi32(t2, t3));
-    };
+// whose texels have any top byte set take the packed form, as do four pixels with a texel in column 255
+// (its right neighbour is the row's first texel, not the next word). Otherwise a texel and its right
+// neighbour are adjacent words and come in one 64-bit load.
+class FourTexels {
+  public:
+    FourTexels(const std::uint32_t* texture, std::uint32_t u, std::uint32_t du, std::uint32_t v,
+               std::uint32_t dv)
+        : texture_(texture),
+          uStep_(_mm_set1_epi32(static_cast<int>(du * 4))),
+          vStep_(_mm_set1_epi32(static_cast<int>(dv * 4))),
+          us_(_mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + du), static_cast<int>(u + 2 * du),
+                             static_cast<int>(u + 3 * du))),
+          vs_(_mm_setr_epi32(static_cast<int>(v), static_cast<int>(v + dv), static_cast<int>(v + 2 * dv),
+                             static_cast<int>(v + 3 * dv))),
+          u_(u),
+          du_(du),
+          v_(v),
+          dv_(dv) {}
+
+    // The next four pixels' texels, into out[0..3].
+    void next(std::uint32_t* out) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i byteMask = _mm_set1_epi32(0xFF);
+        const __m128i rowMask = _mm_set1_epi32(0xFF00);
+        const __m128i rowOffset = _mm_and_si128(_mm_srli_epi32(vs_, 8), rowMask);
+        const __m128i column = _mm_and_si128(_mm_srli_epi32(us_, 16), byteMask);
+        const __m128i top = _mm_or_si128(rowOffset, column);
+        const __m128i bottom =
+            _mm_or_si128(_mm_and_si128(_mm_add_epi32(rowOffset, _mm_set1_epi32(0x100)), rowMask), column);
+        const std::uint32_t* t = texture_;
+        auto pair = [t](int index) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + index)); };
+        // Column 255 is checked before any pair is read: its pair would reach one word past the page.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(column, byteMask)) == 0) {
+            const __m128i ab0 = pair(_mm_extract_epi16(top, 0));
+            const __m128i ab1 = pair(_mm_extract_epi16(top, 2));
+            const __m128i ab2 = pair(_mm_extract_epi16(top, 4));
+            const __m128i ab3 = pair(_mm_extract_epi16(top, 6));
+            const __m128i cd0 = pair(_mm_extract_epi16(bottom, 0));
+            const __m128i cd1 = pair(_mm_extract_epi16(bottom, 2));
+            const __m128i cd2 = pair(_mm_extract_epi16(bottom, 4));
+            const __m128i cd3 = pair(_mm_extract_epi16(bottom, 6));
+            const __m128i all = _mm_or_si128(_mm_or_si128(_mm_or_si128(ab0, ab1), _mm_or_si128(ab2, ab3)),
+                                             _mm_or_si128(_mm_or_si128(cd0, cd1), _mm_or_si128(cd2, cd3)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(all, 24), zero)) == 0xFFFF) {
+                // The top three fraction bits of each coordinate.
+                const __m128i h = _mm_srli_epi32(_mm_slli_epi32(us_, 16), 16 + kFilterWeightShift);
+                const __m128i w = _mm_srli_epi32(_mm_slli_epi32(vs_, 16), 16 + kFilterWeightShift);
+                const __m128i low = twoPixels(ab0, ab1, cd0, cd1, spread(h, false), spread(w, false));
+                const __m128i high = twoPixels(ab2, ab3, cd2, cd3, spread(h, true), spread(w, true));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+                advance();
+                return;
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            out[k] = filteredTexel(texture_, u_ + static_cast<std::uint32_t>(k) * du_,
+                                   v_ + static_cast<std::uint32_t>(k) * dv_);
+        }
+        advance();
+    }
+
+  private:
+    void advance() {
+        us_ = _mm_add_epi32(us_, uStep_);
+        vs_ = _mm_add_epi32(vs_, vStep_);
+        u_ += 4 * du_;
+        v_ += 4 * dv_;
+    }
+
     // Each pixel's weight in its four channel lanes: lanes 0..3 the first pixel's, 4..7 the second's.
-    auto spread = [](__m128i weights, bool high) {
+    static __m128i spread(__m128i weights, bool high) {
         const __m128i pairs = _mm_or_si128(weights, _mm_slli_epi32(weights, 16));
         return high ? _mm_unpackhi_epi32(pairs, pairs) : _mm_unpacklo_epi32(pairs, pairs);
-    };
-    auto blend = [](__m128i x, __m128i y, __m128i k) {
+    }
+
+    static __m128i blend(__m128i x, __m128i y, __m128i k) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(x, 3), _mm_mullo_epi16(_mm_sub_epi16(y, x), k)),
                               3);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i rowOffset = _mm_and_si128(_mm_srli_epi32(vs, 8), rowMask);
-        const __m128i nextRowOffset = _mm_and_si128(_mm_add_epi32(rowOffset, nextRow), rowMask);
-        const __m128i column = _mm_and_si128(_mm_srli_epi32(us, 16), byteMask);
-        const __m128i nextColumn = _mm_and_si128(_mm_add_epi32(column, one), byteMask);
-        const __m128i a = gather(_mm_or_si128(rowOffset, column));
-        const __m128i b = gather(_mm_or_si128(rowOffset, nextColumn));
-        const __m128i c = gather(_mm_or_si128(nextRowOffset, column));
-        const __m128i d = gather(_mm_or_si128(nextRowOffset, nextColumn));
-        const __m128i topBytes = _mm_srli_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(topBytes, zero)) != 0xFFFF) {
-            for (int k = 0; k < 4; ++k) {
-                out[i + k] = filteredTexel(texture, u + static_cast<std::uint32_t>(k) * du,
-                                           v + static_cast<std::uint32_t>(k) * dv);
-            }
-        } else {
-            // The top three fraction bits of each coordinate.
-            const __m128i h = _mm_srli_epi32(_mm_slli_epi32(us, 16), 16 + kFilterWeightShift);
-            const __m128i w = _mm_srli_epi32(_mm_slli_epi32(vs, 16), 16 + kFilterWeightShift);
-            __m128i halves[2];
-            for (int half = 0; half < 2; ++half) {
-                const bool high = half == 1;
-                auto channels = [&](__m128i words) {
-                    return high ? _mm_unpackhi_epi8(words, zero) : _mm_unpacklo_epi8(words, zero);
-                };
-                const __m128i hk = spread(h, high);
-                const __m128i top = blend(channels(a), channels(b), hk);
-                const __m128i bottom = blend(channels(c), channels(d), hk);
-                halves[half] = blend(top, bottom, spread(w, high));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(halves[0], halves[1]));
-        }
-        us = _mm_add_epi32(us, uStep);
-        vs = _mm_add_epi32(vs, vStep);
-        u += 4 * du;
-        v += 4 * dv;
     }
+
+    // Two pixels from their pairs (A, B in the low words of ab, C, D of cd), as 16-bit channel lanes.
+    static __m128i twoPixels(__m128i ab0, __m128i ab1, __m128i cd0, __m128i cd1, __m128i hk, __m128i wk) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ab = _mm_unpacklo_epi32(ab0, ab1);  // A0 A1 B0 B1
+        const __m128i cd = _mm_unpacklo_epi32(cd0, cd1);  // C0 C1 D0 D1
+        const __m128i top = blend(_mm_unpacklo_epi8(ab, zero), _mm_unpackhi_epi8(ab, zero), hk);
+        const __m128i bottom = blend(_mm_unpacklo_epi8(cd, zero), _mm_unpackhi_epi8(cd, zero), hk);
+        return blend(top, bottom, wk);
+    }
+
+    const std::uint32_t* texture_;
+    __m128i uStep_;
+    __m128i vStep_;
+    __m128i us_;
+    __m128i vs_;
+    std::uint32_t u_;
+    std::uint32_t du_;
+    std::uint32_t v_;
+    std::uint32_t dv_;
+};
+
+}  // namespace bilinear_detail
 #endif
-    for (; i < count; ++i) {
+
+// Bilinear texels for `count` pixels from (u, v) stepping by (du, dv), into out[0..count-1] (nothing past
+// it is written). Four pixels at a time with SSE2; the last one to three pixels are computed as four into a
+// scratch group, as every pixel stands on its own. The tests compare this with filteredTexel in every bit.
+inline void filteredTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                             std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+#if defined(__SSE2__)
+    if (count <= 0) {
+        return;
+    }
+    bilinear_detail::FourTexels texels(texture, u, du, v, dv);
+    std::uint32_t last[4];
+    for (std::int32_t i = 0; i < count; i += 4) {
+        // One call site, so that the group stays inline with its state in registers.
+        const bool whole = i + 4 <= count;
+        texels.next(whole ? out + i : last);
+        if (!whole) {
+            for (std::int32_t k = 0; i + k < count; ++k) {
+                out[i + k] = last[k];
+            }
+        }
+    }
+#else
+    for (std::int32_t i = 0; i < count; ++i) {
         out[i] = filteredTexel(texture, u, v);
         u += du;
         v += dv;
     }
+#endif
 }
 
 }  // namespace veldrin

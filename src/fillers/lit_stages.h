@@ -33,8 +33,39 @@ struct ShadeSteps {
 
 // TexturedLit light: the three levels' integer parts as one word (red << 16 | green << 8 | blue).
 // Each level has an 8-bit fraction and an 8-bit integer part that wraps modulo 256.
+// With SSE2 four pixels at a time: ((s >> 8) & 0xFF) << 16 is (s << 8) & 0xFF0000, and << 8 is s & 0xFF00.
 inline void texturedLitLight(std::uint32_t* light, std::int32_t count, ShadeSteps& shades) {
-    for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    if (count >= 4) {
+        __m128i levels[3];
+        __m128i steps[3];
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const std::uint32_t s = shades.value[k];
+            const std::uint32_t g = shades.gradient[k];
+            levels[k] = _mm_setr_epi32(static_cast<int>(s), static_cast<int>(s + g),
+                                       static_cast<int>(s + 2 * g), static_cast<int>(s + 3 * g));
+            steps[k] = _mm_set1_epi32(static_cast<int>(4 * g));
+        }
+        const __m128i redMask = _mm_set1_epi32(0xFF0000);
+        const __m128i greenMask = _mm_set1_epi32(0xFF00);
+        const __m128i blueMask = _mm_set1_epi32(0xFF);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i red = _mm_and_si128(_mm_slli_epi32(levels[0], 8), redMask);
+            const __m128i green = _mm_and_si128(levels[1], greenMask);
+            const __m128i blue = _mm_and_si128(_mm_srli_epi32(levels[2], 8), blueMask);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(light + i),
+                             _mm_or_si128(_mm_or_si128(red, green), blue));
+            for (std::int32_t k = 0; k < 3; ++k) {
+                levels[k] = _mm_add_epi32(levels[k], steps[k]);
+            }
+        }
+        for (std::int32_t k = 0; k < 3; ++k) {
+            shades.value[k] += shades.gradient[k] * static_cast<std::uint32_t>(i);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
         light[i] = ((shades.value[0] >> 8) & 0xFFu) << 16 | ((shades.value[1] >> 8) & 0xFFu) << 8 |
                    ((shades.value[2] >> 8) & 0xFFu);
         shades.step();
@@ -128,14 +159,16 @@ class LitStage {
         if (count_ + count > kLitRowBufferLength) {
             flush();
         }
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t index = texelIndex(u, v);
-            texels_[count_ + i] = texture_[index];
-            if constexpr (kBump) {
+        if constexpr (kBump) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::uint32_t index = texelIndex(u, v);
+                texels_[count_ + i] = texture_[index];
                 bumps_[count_ + i] = bumpMap_[index];
+                u += du;
+                v += dv;
             }
-            u += du;
-            v += dv;
+        } else {
+            nearestTexelRun(texture_, texels_ + count_, count, u, du, v, dv);
         }
         count_ += count;
     }

@@ -23,42 +23,40 @@ class UnlitStage {
              std::uint32_t dv) {
         if constexpr (kFiltered) {
             runFiltered(target, count, u, du, v, dv);
-        } else {
+        } else if constexpr (kHalf) {
             for (std::int32_t i = 0; i < count; ++i) {
-                const std::uint32_t texel = texture_[texelIndex(u, v)];
-                if constexpr (kHalf) {
-                    target[i] = averagePixels(target[i], texel);
-                } else {
-                    target[i] = texel;
-                }
+                target[i] = averagePixels(target[i], texture_[texelIndex(u, v)]);
                 u += du;
                 v += dv;
             }
+        } else {
+            nearestTexelRun(texture_, target, count, u, du, v, dv);
         }
     }
 
     void endSpan() {}
 
   private:
-    // Texels a piece at a time through the run kernel, then stored or blended.
+    // Opaque texels go straight to the frame (the run kernel writes exactly `count` words); averaged ones a
+    // piece at a time through a buffer, then blended.
     void runFiltered(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du,
                      std::uint32_t v, std::uint32_t dv) {
-        constexpr std::int32_t kPiece = 64;
-        std::uint32_t texels[kPiece];
-        while (count > 0) {
-            const std::int32_t n = count < kPiece ? count : kPiece;
-            filteredTexelRun(texture_, texels, n, u, du, v, dv);
-            for (std::int32_t i = 0; i < n; ++i) {
-                if constexpr (kHalf) {
+        if constexpr (!kHalf) {
+            filteredTexelRun(texture_, target, count, u, du, v, dv);
+        } else {
+            constexpr std::int32_t kPiece = 64;
+            std::uint32_t texels[kPiece];
+            while (count > 0) {
+                const std::int32_t n = count < kPiece ? count : kPiece;
+                filteredTexelRun(texture_, texels, n, u, du, v, dv);
+                for (std::int32_t i = 0; i < n; ++i) {
                     target[i] = averagePixels(target[i], texels[i]);
-                } else {
-                    target[i] = texels[i];
                 }
+                u += du * static_cast<std::uint32_t>(n);
+                v += dv * static_cast<std::uint32_t>(n);
+                target += n;
+                count -= n;
             }
-            u += du * static_cast<std::uint32_t>(n);
-            v += dv * static_cast<std::uint32_t>(n);
-            target += n;
-            count -= n;
         }
     }
 

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fillers/fill_records.h"
 #include "fillers/fill_target.h"
 #include "fillers/lit_stages.h"
@@ -118,6 +122,27 @@ struct Gradients {
     std::uint32_t shadeStep[3];  // ceil(dshade/dx), lit fillers
 };
 
+// Four ceilings, each exactly ceilFloatToInt. With SSE2 the four convert together when all lie inside the
+// 32-bit range (truncate, then step up where the truncation lies below the value, as the scalar form does);
+// otherwise, or without SSE2, one at a time.
+inline void ceilFourFloatsToInt(const float (&values)[4], std::int32_t (&ceilings)[4]) {
+#if defined(__SSE2__)
+    const __m128 x = _mm_loadu_ps(values);
+    const __m128 inside =
+        _mm_and_ps(_mm_cmpgt_ps(x, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(x, _mm_set1_ps(2147483648.0f)));
+    if (_mm_movemask_ps(inside) == 0xF) {
+        const __m128i truncated = _mm_cvttps_epi32(x);
+        const __m128 below = _mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ceilings),
+                         _mm_sub_epi32(truncated, _mm_castps_si128(below)));
+        return;
+    }
+#endif
+    for (std::int32_t k = 0; k < 4; ++k) {
+        ceilings[k] = ceilFloatToInt(values[k]);
+    }
+}
+
 // A perspective span: W pixels from `target`, attributes u' = u x invDepth, v', w' at the first pixel. Runs
 // of 16 and a last run of 1..16; each run starts at the ceiling of its start coordinates and steps by the
 // ceiling of (end - start) x runReciprocal[n], from the unrounded coordinates. The end of a run is the start
@@ -141,10 +166,13 @@ inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_
         reciprocal = 1.0f / w;
         const float endU = u * reciprocal;
         const float endV = v * reciprocal;
-        const auto stepU = static_cast<std::uint32_t>(ceilFloatToInt((endU - startU) * runReciprocal[count]));
-        const auto stepV = static_cast<std::uint32_t>(ceilFloatToInt((endV - startV) * runReciprocal[count]));
-        stage.run(target, count, static_cast<std::uint32_t>(ceilFloatToInt(startU)), stepU,
-                  static_cast<std::uint32_t>(ceilFloatToInt(startV)), stepV);
+        const float values[4] = {startU, (endU - startU) * runReciprocal[count], startV,
+                                 (endV - startV) * runReciprocal[count]};
+        std::int32_t ceilings[4];
+        ceilFourFloatsToInt(values, ceilings);
+        stage.run(target, count, static_cast<std::uint32_t>(ceilings[0]),
+                  static_cast<std::uint32_t>(ceilings[1]), static_cast<std::uint32_t>(ceilings[2]),
+                  static_cast<std::uint32_t>(ceilings[3]));
         target += count;
         remaining -= count;
         startU = endU;
@@ -186,10 +214,14 @@ inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, st
     const float* g = gradients.perPixel;
     std::uint32_t* pixels = target.pixel(static_cast<std::int32_t>(firstColumn), row);
     if constexpr (kLit) {
+        const float values[4] = {attributes[kSlotShade] + prestep * g[kSlotShade],
+                                 attributes[kSlotShade + 1] + prestep * g[kSlotShade + 1],
+                                 attributes[kSlotShade + 2] + prestep * g[kSlotShade + 2], 0.0f};
+        std::int32_t ceilings[4];
+        ceilFourFloatsToInt(values, ceilings);
         ShadeSteps shades;
         for (std::int32_t k = 0; k < 3; ++k) {
-            shades.value[k] = static_cast<std::uint32_t>(
-                ceilFloatToInt(attributes[kSlotShade + k] + prestep * g[kSlotShade + k]));
+            shades.value[k] = static_cast<std::uint32_t>(ceilings[k]);
             shades.gradient[k] = gradients.shadeStep[k];
         }
         stage.beginSpan(pixels, shades);

@@ -83,6 +83,113 @@ void sampleChunk(RoundingMode rounding, const SampleFrame& frame, const std::uin
     }
 }
 
+#if defined(__SSE2__)
+// Displacements no larger than this in either direction take the packed path: their sample index,
+// row x width + column, then fits a 32-bit lane for frames up to kPackedSideLimit on a side.
+constexpr float kPackedDisplacementLimit = 65536.0f;
+constexpr std::int32_t kPackedSideLimit = 16384;
+
+// Four displacements converted as roundDisplacement<kMode> converts one (the packed conversions and
+// compare are exact for values inside the limit; the nearest conversion rounds half to even, as the
+// processor's default mode that the scalar conversion uses too).
+template <RoundingMode kMode>
+__m128i roundFourDisplacements(__m128 value) {
+    if constexpr (kMode == RoundingMode::kUpward) {
+        const __m128i truncated = _mm_cvttps_epi32(value);
+        const __m128 below = _mm_cmplt_ps(_mm_cvtepi32_ps(truncated), value);
+        return _mm_sub_epi32(truncated, _mm_castps_si128(below));
+    } else if constexpr (kMode == RoundingMode::kTruncate) {
+        return _mm_cvttps_epi32(value);
+    } else {
+        return _mm_cvtps_epi32(value);
+    }
+}
+
+// The low 32 bits of each lane's product (signed or not, they are the same bits).
+__m128i multiplyLanes(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_si128(a, 4), _mm_srli_si128(b, 4));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// sampleChunk four pixels at a time: the table reads per pixel, the arithmetic in packed lanes. Four
+// pixels with a displacement outside the limit (or not a number) are sampled one at a time. Returns how
+// many pixels it sampled.
+template <RoundingMode kMode>
+std::int32_t sampleChunkPacked(const SampleFrame& frame, const std::uint32_t* polar, std::int32_t count,
+                               std::uint32_t* pictureSamples, std::uint32_t* sceneSamples) {
+    const RippleWipe& wipe = frame.wipe;
+    if (wipe.width > kPackedSideLimit || wipe.height > kPackedSideLimit) {
+        return 0;
+    }
+    const std::int32_t lastEntry = wipe.profileLength - 1;
+    const __m128i halfWidth = _mm_set1_epi32(wipe.width / 2);
+    const __m128i halfHeight = _mm_set1_epi32(wipe.height / 2);
+    const __m128i width = _mm_set1_epi32(wipe.width);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lastReadable = _mm_set1_epi32(static_cast<std::int32_t>(frame.lastReadable));
+    const __m128 quarter = _mm_set1_ps(kQuarterPixel);
+    const __m128 limit = _mm_set1_ps(kPackedDisplacementLimit);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        alignas(16) float gains[4];
+        alignas(16) float cosines[4];
+        alignas(16) float sines[4];
+        for (std::int32_t k = 0; k < 4; ++k) {
+            const std::uint32_t word = polar[i + k];
+            const auto radius = static_cast<std::int32_t>(word >> 16);
+            const std::uint32_t angle = word & 0xFFFFu;
+            gains[k] = wipe.ringProfile[std::min(frame.profileStart + radius, lastEntry)];
+            cosines[k] = wipe.cosineTable[angle];
+            sines[k] = wipe.sineTable[angle];
+        }
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(polar + i));
+        const __m128 radii = _mm_cvtepi32_ps(_mm_srli_epi32(words, 16));
+        const __m128 distance = _mm_mul_ps(_mm_mul_ps(radii, _mm_load_ps(gains)), quarter);
+        const __m128 across = _mm_mul_ps(_mm_load_ps(cosines), distance);
+        const __m128 down = _mm_mul_ps(_mm_load_ps(sines), distance);
+        const __m128 inside = _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(signBit, across), limit),
+                                         _mm_cmplt_ps(_mm_andnot_ps(signBit, down), limit));
+        if (_mm_movemask_ps(inside) != 0xF) {
+            sampleChunk<kMode>(frame, polar + i, 4, pictureSamples + i, sceneSamples + i);
+            continue;
+        }
+        const __m128i column = _mm_add_epi32(roundFourDisplacements<kMode>(across), halfWidth);
+        const __m128i row = _mm_add_epi32(roundFourDisplacements<kMode>(down), halfHeight);
+        __m128i index = _mm_add_epi32(multiplyLanes(row, width), column);
+        index = _mm_andnot_si128(_mm_cmplt_epi32(index, zero), index);
+        const __m128i pastEnd = _mm_cmpgt_epi32(index, lastReadable);
+        index = _mm_or_si128(_mm_andnot_si128(pastEnd, index), _mm_and_si128(pastEnd, lastReadable));
+        alignas(16) std::int32_t indices[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(indices), index);
+        for (std::int32_t k = 0; k < 4; ++k) {
+            pictureSamples[i + k] = frame.picture[indices[k]];
+            sceneSamples[i + k] = frame.scene[indices[k]];
+        }
+    }
+    return i;
+}
+
+std::int32_t sampleChunkPacked(RoundingMode rounding, const SampleFrame& frame, const std::uint32_t* polar,
+                               std::int32_t count, std::uint32_t* pictureSamples,
+                               std::uint32_t* sceneSamples) {
+    switch (rounding) {
+        case RoundingMode::kUpward:
+            return sampleChunkPacked<RoundingMode::kUpward>(frame, polar, count, pictureSamples,
+                                                            sceneSamples);
+        case RoundingMode::kTruncate:
+            return sampleChunkPacked<RoundingMode::kTruncate>(frame, polar, count, pictureSamples,
+                                                              sceneSamples);
+        case RoundingMode::kNearest:
+        default:
+            return sampleChunkPacked<RoundingMode::kNearest>(frame, polar, count, pictureSamples,
+                                                             sceneSamples);
+    }
+}
+#endif
+
 void blendChunkPortable(const BlendTable& blend, std::int32_t front, const std::uint32_t* polar,
                         std::int32_t from, std::int32_t count, const std::uint32_t* pictureSamples,
                         const std::uint32_t* sceneSamples, std::uint32_t* target) {
@@ -133,7 +240,14 @@ void rippleWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, const
             const std::int32_t count = std::min(kChunkPixels, wipe.width - first);
             const std::uint32_t* polar = wipe.polarMap + rowStart + first;
             std::uint32_t* out = target + rowStart + first;
-            sampleChunk(rounding, frame, polar, count, pictureSamples, sceneSamples);
+            std::int32_t sampled = 0;
+#if defined(__SSE2__)
+            if (path == PixelPath::kPacked) {
+                sampled = sampleChunkPacked(rounding, frame, polar, count, pictureSamples, sceneSamples);
+            }
+#endif
+            sampleChunk(rounding, frame, polar + sampled, count - sampled, pictureSamples + sampled,
+                        sceneSamples + sampled);
             std::int32_t done = 0;
 #if defined(__SSE2__)
             if (path == PixelPath::kPacked) {

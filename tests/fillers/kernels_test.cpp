@@ -8,6 +8,7 @@
 #include "fillers/bilinear_kernel.h"
 #include "fillers/lit_stages.h"
 #include "fillers/shading_tables.h"
+#include "fillers/texel_coordinates.h"
 #include "reference_fillers.h"
 
 namespace veldrin {
@@ -124,6 +125,58 @@ TEST_F(BilinearKernel, RunKernelEqualsOneTexelAtATime) {
     }
 }
 
+// Runs that step across column 255, where a texel's right neighbour is its row's first texel: slow steps
+// from columns just left of it, in both directions, on pages with and without top bytes.
+TEST_F(BilinearKernel, RunKernelWrapsAtColumn255LikeOneTexelAtATime) {
+    std::mt19937 random(19);
+    for (int round = 0; round < 40; ++round) {
+        for (auto& t : texture) {
+            t = random() & (round % 4 == 0 ? 0xFFFFFFFFu : 0xFFFFFFu);
+        }
+        for (int count : {1, 3, 4, 6, 13, 16, 37}) {
+            const std::uint32_t u = 0x00F80000u + random() % 0x80000u;
+            const std::uint32_t v = random();
+            const std::uint32_t du = random() % 0x30000u - 0x18000u;
+            const std::uint32_t dv = random() % 0x30000u - 0x18000u;
+            std::vector<std::uint32_t> out(std::size_t(count) + 1, 0xA5A5A5A5u);
+            filteredTexelRun(texture.data(), out.data(), count, u, du, v, dv);
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t pu = u + std::uint32_t(i) * du;
+                const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                    << std::hex << "round " << round << " count " << count << " pixel " << i << " u " << pu;
+            }
+            ASSERT_EQ(out[std::size_t(count)], 0xA5A5A5A5u);
+        }
+    }
+}
+
+// The nearest-texel run against texelIndex one pixel at a time, for every run length up to 40 and long ones,
+// with slow and arbitrary steps; nothing past the run is written.
+TEST_F(BilinearKernel, NearestRunEqualsOneTexelAtATime) {
+    std::mt19937 random(23);
+    for (auto& t : texture) {
+        t = random();
+    }
+    for (int round = 0; round < 20; ++round) {
+        for (int count = 0; count <= 40; ++count) {
+            const std::uint32_t u = random(), v = random();
+            const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+            const int length = count == 40 ? 1601 : count;
+            std::vector<std::uint32_t> out(std::size_t(length) + 1, 0x5A5A5A5Au);
+            nearestTexelRun(texture.data(), out.data(), length, u, du, v, dv);
+            for (int i = 0; i < length; ++i) {
+                const std::uint32_t pu = u + std::uint32_t(i) * du;
+                const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                ASSERT_EQ(out[std::size_t(i)], texture[texelIndex(pu, pv)])
+                    << "count " << length << " pixel " << i;
+            }
+            ASSERT_EQ(out[std::size_t(length)], 0x5A5A5A5Au);
+        }
+    }
+}
+
 class LitStages : public ::testing::Test {
   protected:
     void SetUp() override { buildShadingTables(tables); }
@@ -143,6 +196,36 @@ TEST_F(LitStages, TexturedLitLevelsWrapPast255) {
     EXPECT_EQ(light[0], 0xFF0A00u);
     EXPECT_EQ(light[1], 0x000BFFu);  // red 255.78 + 0.39 wraps to 0; blue 0 - 1 wraps to 255
     EXPECT_EQ(light[2], 0x000CFEu);
+}
+
+// The light pass against the three levels' integer parts taken one pixel at a time, over random start
+// values and gradients (wrapping freely), every run length up to 40 and a long one; the levels it leaves
+// are where the next pixel starts.
+TEST_F(LitStages, TexturedLitLightEqualsTheLevelsPixelByPixel) {
+    std::mt19937 random(29);
+    for (int count = 0; count <= 40; ++count) {
+        const int length = count == 40 ? 1600 : count;
+        ShadeSteps shades;
+        for (int k = 0; k < 3; ++k) {
+            shades.value[k] = random();
+            shades.gradient[k] = count % 2 == 0 ? random() % 2048 - 1024 : random();
+        }
+        const ShadeSteps start = shades;
+        std::vector<std::uint32_t> light(std::size_t(length) + 1, 0x5A5A5A5Au);
+        texturedLitLight(light.data(), length, shades);
+        for (int i = 0; i < length; ++i) {
+            std::uint32_t expected = 0;
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t level = start.value[k] + start.gradient[k] * std::uint32_t(i);
+                expected |= ((level >> 8) & 0xFF) << (16 - 8 * k);
+            }
+            ASSERT_EQ(light[std::size_t(i)], expected) << "count " << length << " pixel " << i;
+        }
+        ASSERT_EQ(light[std::size_t(length)], 0x5A5A5A5Au);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shades.value[k], start.value[k] + start.gradient[k] * std::uint32_t(length));
+        }
+    }
 }
 
 TEST_F(LitStages, CombiningScalesEachChannelByItsOwnLevel) {
