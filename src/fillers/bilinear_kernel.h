@@ -85,56 +85,70 @@ class FourTexels {
           v_(v),
           dv_(dv) {}
 
-    // The next four pixels' texels, into out[0..3].
-    void next(std::uint32_t* out) {
+    // The texels of `count` pixels into output[0..count-1]. The stepping state lives in locals for the
+    // loop: stores to the output could otherwise alias the packed members and force them through memory.
+    void run(std::uint32_t* output, std::int32_t count) const {
         const __m128i zero = _mm_setzero_si128();
         const __m128i byteMask = _mm_set1_epi32(0xFF);
         const __m128i rowMask = _mm_set1_epi32(0xFF00);
-        const __m128i rowOffset = _mm_and_si128(_mm_srli_epi32(vs_, 8), rowMask);
-        const __m128i column = _mm_and_si128(_mm_srli_epi32(us_, 16), byteMask);
-        const __m128i top = _mm_or_si128(rowOffset, column);
-        const __m128i bottom =
-            _mm_or_si128(_mm_and_si128(_mm_add_epi32(rowOffset, _mm_set1_epi32(0x100)), rowMask), column);
         const std::uint32_t* t = texture_;
         auto pair = [t](int index) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + index)); };
-        // Column 255 is checked before any pair is read: its pair would reach one word past the page.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(column, byteMask)) == 0) {
-            const __m128i ab0 = pair(_mm_extract_epi16(top, 0));
-            const __m128i ab1 = pair(_mm_extract_epi16(top, 2));
-            const __m128i ab2 = pair(_mm_extract_epi16(top, 4));
-            const __m128i ab3 = pair(_mm_extract_epi16(top, 6));
-            const __m128i cd0 = pair(_mm_extract_epi16(bottom, 0));
-            const __m128i cd1 = pair(_mm_extract_epi16(bottom, 2));
-            const __m128i cd2 = pair(_mm_extract_epi16(bottom, 4));
-            const __m128i cd3 = pair(_mm_extract_epi16(bottom, 6));
-            const __m128i all = _mm_or_si128(_mm_or_si128(_mm_or_si128(ab0, ab1), _mm_or_si128(ab2, ab3)),
-                                             _mm_or_si128(_mm_or_si128(cd0, cd1), _mm_or_si128(cd2, cd3)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(all, 24), zero)) == 0xFFFF) {
-                // The top three fraction bits of each coordinate.
-                const __m128i h = _mm_srli_epi32(_mm_slli_epi32(us_, 16), 16 + kFilterWeightShift);
-                const __m128i w = _mm_srli_epi32(_mm_slli_epi32(vs_, 16), 16 + kFilterWeightShift);
-                const __m128i low = twoPixels(ab0, ab1, cd0, cd1, spread(h, false), spread(w, false));
-                const __m128i high = twoPixels(ab2, ab3, cd2, cd3, spread(h, true), spread(w, true));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-                advance();
-                return;
+        __m128i us = us_;
+        __m128i vs = vs_;
+        std::uint32_t u = u_;
+        std::uint32_t v = v_;
+        std::uint32_t last[4];
+        for (std::int32_t i = 0; i < count; i += 4) {
+            // The last one to three pixels are computed as four into a scratch group.
+            const bool whole = i + 4 <= count;
+            std::uint32_t* out = whole ? output + i : last;
+            const __m128i rowOffset = _mm_and_si128(_mm_srli_epi32(vs, 8), rowMask);
+            const __m128i column = _mm_and_si128(_mm_srli_epi32(us, 16), byteMask);
+            const __m128i top = _mm_or_si128(rowOffset, column);
+            const __m128i bottom =
+                _mm_or_si128(_mm_and_si128(_mm_add_epi32(rowOffset, _mm_set1_epi32(0x100)), rowMask), column);
+            bool packed = false;
+            // Column 255 is checked before any pair is read: its pair would reach one word past the page.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(column, byteMask)) == 0) {
+                const __m128i ab0 = pair(_mm_extract_epi16(top, 0));
+                const __m128i ab1 = pair(_mm_extract_epi16(top, 2));
+                const __m128i ab2 = pair(_mm_extract_epi16(top, 4));
+                const __m128i ab3 = pair(_mm_extract_epi16(top, 6));
+                const __m128i cd0 = pair(_mm_extract_epi16(bottom, 0));
+                const __m128i cd1 = pair(_mm_extract_epi16(bottom, 2));
+                const __m128i cd2 = pair(_mm_extract_epi16(bottom, 4));
+                const __m128i cd3 = pair(_mm_extract_epi16(bottom, 6));
+                const __m128i all =
+                    _mm_or_si128(_mm_or_si128(_mm_or_si128(ab0, ab1), _mm_or_si128(ab2, ab3)),
+                                 _mm_or_si128(_mm_or_si128(cd0, cd1), _mm_or_si128(cd2, cd3)));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(all, 24), zero)) == 0xFFFF) {
+                    // The top three fraction bits of each coordinate.
+                    const __m128i h = _mm_srli_epi32(_mm_slli_epi32(us, 16), 16 + kFilterWeightShift);
+                    const __m128i w = _mm_srli_epi32(_mm_slli_epi32(vs, 16), 16 + kFilterWeightShift);
+                    const __m128i low = twoPixels(ab0, ab1, cd0, cd1, spread(h, false), spread(w, false));
+                    const __m128i high = twoPixels(ab2, ab3, cd2, cd3, spread(h, true), spread(w, true));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+                    packed = true;
+                }
             }
+            if (!packed) {
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    out[k] = filteredTexel(texture_, u + k * du_, v + k * dv_);
+                }
+            }
+            if (!whole) {
+                for (std::int32_t k = 0; i + k < count; ++k) {
+                    output[i + k] = last[k];
+                }
+            }
+            us = _mm_add_epi32(us, uStep_);
+            vs = _mm_add_epi32(vs, vStep_);
+            u += 4 * du_;
+            v += 4 * dv_;
         }
-        for (int k = 0; k < 4; ++k) {
-            out[k] = filteredTexel(texture_, u_ + static_cast<std::uint32_t>(k) * du_,
-                                   v_ + static_cast<std::uint32_t>(k) * dv_);
-        }
-        advance();
     }
 
   private:
-    void advance() {
-        us_ = _mm_add_epi32(us_, uStep_);
-        vs_ = _mm_add_epi32(vs_, vStep_);
-        u_ += 4 * du_;
-        v_ += 4 * dv_;
-    }
-
     // Each pixel's weight in its four channel lanes: lanes 0..3 the first pixel's, 4..7 the second's.
     static __m128i spread(__m128i weights, bool high) {
         const __m128i pairs = _mm_or_si128(weights, _mm_slli_epi32(weights, 16));
@@ -179,18 +193,7 @@ inline void filteredTexelRun(const std::uint32_t* texture, std::uint32_t* out, s
     if (count <= 0) {
         return;
     }
-    bilinear_detail::FourTexels texels(texture, u, du, v, dv);
-    std::uint32_t last[4];
-    for (std::int32_t i = 0; i < count; i += 4) {
-        // One call site, so that the group stays inline with its state in registers.
-        const bool whole = i + 4 <= count;
-        texels.next(whole ? out + i : last);
-        if (!whole) {
-            for (std::int32_t k = 0; i + k < count; ++k) {
-                out[i + k] = last[k];
-            }
-        }
-    }
+    bilinear_detail::FourTexels(texture, u, du, v, dv).run(out, count);
 #else
     for (std::int32_t i = 0; i < count; ++i) {
         out[i] = filteredTexel(texture, u, v);
