@@ -21,8 +21,9 @@ inline constexpr std::uint32_t kGlowOutside = kBeamProfileColumns;
 // Most lines keep their cross coordinate inside the profile from end to end; that is decided
 // once per line from the first and last values (the coordinate moves linearly, so all lie between
 // them), and such lines skip the per-pixel clamp. The tests compare it with the clamped loop.
-inline void addBeamGlowLine(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count, std::uint32_t cross,
-                            std::uint32_t step, const std::uint8_t* glow, const std::uint8_t* marks) {
+inline void addBeamGlowLine(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count,
+                            std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
+                            const std::uint8_t* marks) {
     if (count <= 0) {
         return;
     }
@@ -32,10 +33,26 @@ inline void addBeamGlowLine(std::uint8_t* pixel, std::size_t pixelStride, std::i
     const std::int64_t last = first + std::int64_t{static_cast<std::int32_t>(step)} * (count - 1);
     constexpr std::int64_t kProfileEnd = std::int64_t{kBeamProfileColumns} << 8;
     if (first >= 0 && first < kProfileEnd && last >= 0 && last < kProfileEnd) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::size_t at = std::size_t(i) * pixelStride;
-            light[at] = static_cast<std::uint8_t>(light[at] + (glow[cross >> 8] & marks[id[at]]));
+        // Four pixels a turn: the loop's own bookkeeping costs about as much as a pixel.
+        std::uint8_t* at = pixel;
+        const std::size_t stride = pixelStride;
+        auto addOne = [&](std::size_t offset) {
+            std::uint8_t& lightByte = at[offset + kPixelLightShift / 8];
+            lightByte = static_cast<std::uint8_t>(lightByte +
+                                                  (glow[cross >> 8] & marks[at[offset + kPixelIdShift / 8]]));
             cross += step;
+        };
+        std::int32_t remaining = count;
+        for (; remaining >= 4; remaining -= 4) {
+            addOne(0);
+            addOne(stride);
+            addOne(2 * stride);
+            addOne(3 * stride);
+            at += 4 * stride;
+        }
+        for (; remaining > 0; --remaining) {
+            addOne(0);
+            at += stride;
         }
         return;
     }

@@ -54,21 +54,23 @@ TEST(BeamGlow, LineMatchesThePerPixelRule) {
                         cross = random();
                         step = random();
                     }
-                    addBeamGlowLine(reinterpret_cast<std::uint8_t*>(frame.data() + origin), stride, count, cross,
-                                    step, glow, marks);
+                    addBeamGlowLine(reinterpret_cast<std::uint8_t*>(frame.data() + origin), stride, count,
+                                    cross, step, glow, marks);
                     for (int i = 0; i < count; ++i) {
                         std::uint32_t& p = expected[origin + std::size_t(i) * (stride / 4)];
-                        const std::int32_t column = static_cast<std::int32_t>(cross + std::uint32_t(i) * step) >> 8;
-                        const std::uint8_t add = column >= 0 && column < kBeamProfileColumns ? glow[column] : 0;
+                        const std::int32_t column =
+                            static_cast<std::int32_t>(cross + std::uint32_t(i) * step) >> 8;
+                        const std::uint8_t add =
+                            column >= 0 && column < kBeamProfileColumns ? glow[column] : 0;
                         if (marks[pixelId(p)] != 0) {
                             p = withLight(p, static_cast<std::uint8_t>(pixelLight(p) + add));
                         }
                     }
                     for (int i = 0; i < count; ++i) {
                         const std::size_t at = origin + std::size_t(i) * (stride / 4);
-                        ASSERT_EQ(frame[at], expected[at]) << "width " << width << " count " << count << " pixel "
-                                                           << i << " columns " << downColumns << " cross "
-                                                           << cross << " step " << step;
+                        ASSERT_EQ(frame[at], expected[at])
+                            << "width " << width << " count " << count << " pixel " << i << " columns "
+                            << downColumns << " cross " << cross << " step " << step;
                     }
                 }
             }
