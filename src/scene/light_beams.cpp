@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "scene/beam_glow.h"
 #include "scene/edge_walk.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
@@ -94,6 +96,7 @@ class BeamRay {
     void applyWall(std::int32_t id);
     void updateMarks(std::int32_t line);
     float crossingOf(float depth) const;
+    void aimAtNextPair();
     void fillStrip(ClipPolygon& strip);
 
     SceneState& scene_;
@@ -112,6 +115,8 @@ class BeamRay {
     Homogeneous delta_{};  // the other end minus low_
     std::int32_t nextPair_ = 0;
     std::int32_t pairStep_ = 0;
+    // The line at which the next pair's mark flips, worked out once per pair rather than per line.
+    std::int32_t nextPairLine_ = 0;
 };
 
 void BeamRay::collectTransitions() {
@@ -154,6 +159,15 @@ float BeamRay::crossingOf(float depth) const {
     return (low_.axis(steep_) + ((depth - low_.z) / delta_.z) * delta_.axis(steep_)) / depth;
 }
 
+void BeamRay::aimAtNextPair() {
+    const DepthList& list = *scene_.lighting.depthList;
+    if (pairStep_ != 0 && nextPair_ >= 0 && nextPair_ < list.count) {
+        nextPairLine_ = ceilFloatToInt(crossingOf(list.pairs[nextPair_].depth));
+    } else {
+        nextPairLine_ = std::numeric_limits<std::int32_t>::max();  // no pair left to cross
+    }
+}
+
 void BeamRay::startObjectWalk() {
     const DepthList& list = *scene_.lighting.depthList;
     const float zA = low_.z;
@@ -173,6 +187,7 @@ void BeamRay::startObjectWalk() {
         nextPair_ = -1;  // the ray keeps one depth: nothing crosses it
         pairStep_ = 0;
     }
+    aimAtNextPair();
 }
 
 void BeamRay::updateMarks(std::int32_t line) {
@@ -187,11 +202,11 @@ void BeamRay::updateMarks(std::int32_t line) {
             nextTransition_ -= 1;
         }
     }
-    const DepthList& list = *scene_.lighting.depthList;
-    while (pairStep_ != 0 && nextPair_ >= 0 && nextPair_ < list.count &&
-           line >= ceilFloatToInt(crossingOf(list.pairs[nextPair_].depth))) {
-        marks_[list.pairs[nextPair_].id & 0xFF] ^= kMarked;
+    // A line number never reaches the int32 maximum, so a ray with no pair left stops here.
+    while (line >= nextPairLine_) {
+        marks_[scene_.lighting.depthList->pairs[nextPair_].id & 0xFF] ^= kMarked;
         nextPair_ += pairStep_;
+        aimAtNextPair();
     }
 }
 
@@ -264,17 +279,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
         const std::int32_t from = std::max(first, 0);
         const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
         cross += static_cast<std::uint32_t>(from - first) * step;
-        std::uint8_t* pixel = bytes + line * lineStride + std::size_t(from) * pixelStride;
-        for (std::int32_t i = from; i < to; ++i) {
-            // Columns of the profile outside its 16 read as 0 (the last entry of `glow`).
-            const auto column = std::min(static_cast<std::uint32_t>(static_cast<std::int32_t>(cross) >> 8),
-                                         std::uint32_t{kBeamProfileColumns});
-            const std::uint8_t mark = marks_[pixel[kPixelIdShift / 8]];
-            pixel[kPixelLightShift / 8] =
-                static_cast<std::uint8_t>(pixel[kPixelLightShift / 8] + (glow[column] & mark));
-            pixel += pixelStride;
-            cross += step;
-        }
+        addBeamGlowLine(bytes + line * lineStride + std::size_t(from) * pixelStride, pixelStride, to - from,
+                        cross, step, glow, marks_);
     });
 }
 

@@ -45,6 +45,11 @@ std::int32_t presentRowFourAtATime(const ColourTables& tables, const std::uint32
                                              static_cast<int>(tables.shade[in[x] & 0xFFFF]));
         const __m128i light =
             _mm_and_si128(_mm_srli_epi32(pixels, static_cast<int>(kPixelLightShift)), lightByte);
+        // Most of a frame is not whitened at all; there the mix leaves every channel as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(light, zero)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(shaded, channels));
+            continue;
+        }
         const __m128i lightPairs = _mm_or_si128(light, _mm_slli_epi32(light, 16));
         const __m128i lightLow = _mm_unpacklo_epi32(lightPairs, lightPairs);
         const __m128i lightHigh = _mm_unpackhi_epi32(lightPairs, lightPairs);

@@ -86,6 +86,10 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
             const EdgePoint r = exactOnEdge(right, y);
             std::int32_t u = ceilFloatToInt(l.u);
             std::int32_t v = ceilFloatToInt(l.v);
+            // A span that lies wholly inside the frame (nearly all do) needs no cut per block.
+            const std::int64_t spanStart = std::int64_t{y} * frame.width + x;
+            const bool inside = spanStart >= 0 && spanStart + count <= frame.frameSize;
+            std::uint32_t* const rowStart = inside ? frame.pixels + (spanStart - x) : nullptr;
             while (count >= kPerspectiveMinimum) {
                 const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
                 const float s =
@@ -94,8 +98,14 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
                 const std::int32_t vEnd = ceilFloatToInt(l.v + s * (r.v - l.v));
                 const std::uint32_t du = blockStep(u, uEnd);
                 const std::uint32_t dv = blockStep(v, vEnd);
-                drawTexels(frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
-                           static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
+                if (inside) {
+                    drawTexelSpan(rowStart + x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                                  static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
+                                  material.mask);
+                } else {
+                    drawTexels(frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                               static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
+                }
                 u = uEnd;
                 v = vEnd;
                 x += kPerspectiveBlock;
@@ -107,8 +117,14 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
                 static_cast<std::uint32_t>(ceilFloatToInt((r.u - static_cast<float>(u)) * reciprocal));
             const auto dv =
                 static_cast<std::uint32_t>(ceilFloatToInt((r.v - static_cast<float>(v)) * reciprocal));
-            drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v), du,
-                       dv, pixelTemplate, material);
+            if (inside) {
+                drawTexelSpan(rowStart + x, count, static_cast<std::uint32_t>(u),
+                              static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
+                              material.mask);
+            } else {
+                drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
+                           du, dv, pixelTemplate, material);
+            }
         });
     return wrote;
 }

@@ -54,8 +54,17 @@ inline void drawTexelSpan(std::uint32_t* out, std::int32_t count, std::uint32_t 
             us = _mm_add_epi16(us, uStep);
             vs = _mm_add_epi16(vs, vStep);
         }
-        u += static_cast<std::uint32_t>(i) * du;
-        v += static_cast<std::uint32_t>(i) * dv;
+        if (i < count) {
+            // The last few pixels: their indices are already one step away in the lanes.
+            alignas(16) std::uint16_t index[8];
+            _mm_store_si128(
+                reinterpret_cast<__m128i*>(index),
+                _mm_and_si128(_mm_or_si128(_mm_and_si128(vs, rowBits), _mm_srli_epi16(us, 8)), maskLanes));
+            for (std::int32_t k = 0; i + k < count; ++k) {
+                out[i + k] = pixelTemplate | texels[index[k]];
+            }
+        }
+        return;
     }
 #endif
     for (; i < count; ++i) {

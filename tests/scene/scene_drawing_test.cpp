@@ -176,10 +176,12 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
         world.file.palette[i] = static_cast<std::uint8_t>(255 - i / 3);
     }
     load(world, 320, 240);
-    // Every other pixel unlit; every pixel must come out as the tables define it.
+    // Every other pixel unlit in the top half, the bottom half unlit but for a few lone pixels (runs
+    // of unlit pixels take a shortcut); every pixel must come out as the tables define it.
     for (int i = 0; i < scene->frame.frameSize; ++i) {
         const auto p = static_cast<std::uint32_t>(i * 2654435761u);
-        scene->frame.pixels[i] = (i & 1) != 0 ? withLight(p, 0) : p;
+        const bool unlit = i < scene->frame.frameSize / 2 ? (i & 1) != 0 : i % 37 != 0;
+        scene->frame.pixels[i] = unlit ? withLight(p, 0) : p;
     }
     scene->frame.pixels[5] = pixelTemplate(64, 0, 200) | 7;
     FrameSurface& surface = loaded->harness->surface;

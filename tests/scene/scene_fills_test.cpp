@@ -90,6 +90,16 @@ TEST(SceneFills, SpansPastTheRowEndRunIntoTheNextRowButNeverPastTheFrame) {
     fillAffine(g.scene.frame, 0, g.material,
                FillFixture::polygon({{-5, 0, 1, {}}, {30, 0, 1, {}}, {30, 4, 1, {}}, {-5, 4, 1, {}}}));
     EXPECT_EQ(g.frame.back(), FillFixture::kMarker);
+    // The perspective fill cuts its rows the same way, exact blocks included (35 pixels a row).
+    FillFixture h(10, 4);
+    h.frame.push_back(FillFixture::kMarker);
+    h.scene.frame.pixels = h.frame.data();
+    fillPerspective(h.scene.frame, 0, h.material,
+                    FillFixture::polygon({{-5, 0, 1, {}}, {30, 0, 1, {}}, {30, 4, 1, {}}, {-5, 4, 1, {}}}));
+    EXPECT_EQ(h.frame.back(), FillFixture::kMarker);
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(writtenColumns(h, y).size(), 10u) << y;
+    }
 }
 
 // A perspective row set-up from the definition, for one row of a quad whose left and right edges
