@@ -29,6 +29,12 @@ screen_w=1280 screen_h=720
 # 640x480 on 1280x720 keeps its 4:3 shape at 960x720: bars of 160 columns left and right.
 pic_w=960 pic_x=160
 
+# xvfb-run may start us before the server answers every client: wait until it does.
+for _ in $(seq 1 100); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
 if [ "$wm" = wm ]; then
   openbox >/dev/null 2>&1 &
   for _ in $(seq 1 100); do
@@ -122,7 +128,19 @@ chmod +x "$work/case.sh"
 status=0
 for wm in bare wm; do
   mkdir -p "$work/$wm"
-  xvfb-run -a -s "-screen 0 1280x720x24" "$work/case.sh" "$veldrin" "$data" "$wm" "$work/$wm" || status=1
+  # Twice at most, and only when the show found no display at all: a fresh X server has, rarely,
+  # refused the show's first connection under load. Every other failure counts at once.
+  for attempt in 1 2; do
+    if xvfb-run -a -s "-screen 0 1280x720x24" "$work/case.sh" "$veldrin" "$data" "$wm" "$work/$wm" 2>"$work/$wm.err"; then
+      break
+    fi
+    cat "$work/$wm.err" >&2
+    if [ "$attempt" = 2 ] || ! grep -q "no display to show the show on" "$work/$wm.err"; then
+      status=1
+      break
+    fi
+    echo "($wm: the X server was not ready; once more)" >&2
+  done
   if [ -n "$shots" ]; then
     mkdir -p "$shots"
     cp "$work/$wm"/*.png "$shots/" 2>/dev/null || true
