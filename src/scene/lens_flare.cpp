@@ -154,6 +154,10 @@ void fillFlareSprite(SceneFrame& frame, const SceneLighting& lighting, const Fla
     const auto uStart = static_cast<std::uint32_t>(ceilToInt(sprite.uLeft)) +
                         static_cast<std::uint32_t>(x0 - ceilToInt(sprite.left)) * du;
     for (std::int32_t y = y0; y < y1; ++y) {
+        if (!frame.share.owns(y)) {
+            v += dv;
+            continue;
+        }
         const std::uint32_t spriteRow = (v >> 8) & 0xFF;
         std::uint32_t u = uStart;
         std::uint8_t* light = bytes + (std::size_t(y) * frame.width + x0) * 4 + kPixelLightShift / 8;

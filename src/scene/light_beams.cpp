@@ -33,13 +33,6 @@ constexpr std::int32_t kMarkCount = 256;
 // A surface behind the ray: its mark is all ones, so that it masks the ray's glow in.
 constexpr std::uint8_t kMarked = 0xFF;
 
-// A point or a vector on the screen before the division by z.
-struct Homogeneous {
-    float x, y, z;
-
-    float axis(bool steep) const { return steep ? y : x; }
-};
-
 Homogeneous operator+(const Homogeneous& a, const Homogeneous& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
@@ -63,15 +56,7 @@ struct Transition {
     std::int32_t coordinate;
 };
 
-struct Ray {
-    Homogeneous start;
-    Homogeneous end;
-    Vec3 startPoint;
-    Vec3 endPoint;
-    Cell* startCell;
-    float width;
-    std::int32_t profileRow;
-};
+using Ray = BeamRayPath;
 
 // A ray no more than 45 degrees from the vertical on the screen is drawn by rows, any other by
 // columns.
@@ -85,8 +70,8 @@ bool isSteep(const Ray& ray) {
 
 class BeamRay {
   public:
-    BeamRay(SceneState& scene, const Ray& ray, std::uint32_t viewStamp)
-        : scene_(scene), ray_(ray), viewStamp_(viewStamp) {}
+    BeamRay(const SceneState& scene, const SceneFrame& frame, const Ray& ray)
+        : scene_(scene), frame_(frame), ray_(ray), viewStamp_(ray.viewStamp) {}
 
     void draw();
 
@@ -99,7 +84,8 @@ class BeamRay {
     void aimAtNextPair();
     void fillStrip(ClipPolygon& strip);
 
-    SceneState& scene_;
+    const SceneState& scene_;
+    const SceneFrame& frame_;  // the frame's copy for the rows this ray is drawn into
     const Ray& ray_;
     std::uint32_t viewStamp_;
     bool steep_ = false;
@@ -233,7 +219,7 @@ void BeamRay::draw() {
         applyWall(transitions_[transitionCount_ - 1].id);
         nextTransition_ = transitionCount_ - 1;
     }
-    const SceneFrame& frame = scene_.frame;
+    const SceneFrame& frame = frame_;
     const float halfWidth =
         steep_ ? kBeamHalfWidth * frame.centreX : frame.centreY * kAspectScale * kBeamHalfWidth;
     const float w0 = forwards_ ? -halfWidth : halfWidth;
@@ -254,7 +240,7 @@ void BeamRay::draw() {
 }
 
 void BeamRay::fillStrip(ClipPolygon& strip) {
-    SceneFrame& frame = scene_.frame;
+    const SceneFrame& frame = frame_;
     const std::int32_t lines = steep_ ? frame.height : frame.width;
     const std::int32_t across = steep_ ? frame.width : frame.height;
     const std::uint8_t* profile = scene_.lighting.beamProfile + ray_.profileRow * kBeamProfileColumns;
@@ -265,6 +251,9 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
         updateMarks(line);
+        if (!frame.share.owns(line)) {
+            return;  // a line that another worker draws
+        }
         // Whichever side has the smaller cross coordinate is the line's start.
         const WalkEdge<1>& left = a.x <= b.x ? a : b;
         const WalkEdge<1>& right = a.x <= b.x ? b : a;
@@ -402,7 +391,8 @@ void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp) {
                     light.position + v,
                     light.startCell,
                     widthFactor * zHit,
-                    kSteadyProfileRow};
+                    kSteadyProfileRow,
+                    viewStamp};
             const Homogeneous offset = homogeneousOf(frame, viewAxes(view, v));
             if (ray.start.z < 1.0f && ray.end.z < 1.0f) {
                 continue;
@@ -425,9 +415,31 @@ void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp) {
                     scene.time + static_cast<std::uint32_t>(3 - m) * (isSteep(ray) ? 256u : 128u);
                 ray.profileRow = scene.lighting.beamFlicker[((phase >> 5) & 31) * 32 + (31 - k)];
             }
-            BeamRay(scene, ray, viewStamp).draw();
+            if (scene.beamQueue != nullptr) {
+                scene.beamQueue->add(ray);
+            } else {
+                BeamRay(scene, frame, ray).draw();
+            }
         }
     }
+}
+
+// Rays drawn by rows share their rows between the workers, and rays drawn by columns their columns:
+// all the first kind, then all the second, so that no two workers ever add to the same pixel at once.
+// A ray's additions wrap at 256 and so do not depend on their order.
+void BeamQueue::drawAll(const SceneState& scene) {
+    for (const bool steep : {true, false}) {
+        forEachRowShare(scene.frame.workers, [&](const RowShare& share) {
+            SceneFrame own = scene.frame;
+            own.share = share;
+            for (const Ray& ray : rays_) {
+                if (isSteep(ray) == steep) {
+                    BeamRay(scene, own, ray).draw();
+                }
+            }
+        });
+    }
+    rays_.clear();
 }
 
 }  // namespace veldrin

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "scene/polygon_clip.h"
 #include "scene/scene_state.h"
@@ -35,7 +36,42 @@ struct PortalExit {
 PortalExit findExitPortal(const Cell& cell, const Cell* previous, const tracks::Vec3& v,
                           const tracks::Vec3& end);
 
-// The beam of the lamp whose pass just ran (the light camera and the depth buffer are its).
+// A point or a vector on the screen before the division by z.
+struct Homogeneous {
+    float x, y, z;
+
+    float axis(bool steep) const { return steep ? y : x; }
+};
+
+// One ray of a beam: its ends on the screen and in the world, the cell it starts in, the strip's
+// width at its end and the row of the profile it glows with.
+struct BeamRayPath {
+    Homogeneous start;
+    Homogeneous end;
+    tracks::Vec3 startPoint;
+    tracks::Vec3 endPoint;
+    Cell* startCell;
+    float width;
+    std::int32_t profileRow;
+    std::uint32_t viewStamp;
+};
+
+// The rays of every lamp of a frame, kept until the lamps' passes are done and then drawn together by
+// the frame's workers. A ray only adds to the light bytes, where nothing else of the lamps' passes
+// but other additions go, and reads the id bytes, which they leave alone: drawing the rays later
+// gives the same frame.
+class BeamQueue {
+  public:
+    void add(const BeamRayPath& ray) { rays_.push_back(ray); }
+    // Draws the queued rays, shared between the frame's workers, and empties the queue.
+    void drawAll(const SceneState& scene);
+
+  private:
+    std::vector<BeamRayPath> rays_;
+};
+
+// The beam of the lamp whose pass just ran (the light camera and the depth buffer are its): drawn at
+// once, or its rays queued when the scene has a beam queue.
 void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp);
 
 }  // namespace veldrin

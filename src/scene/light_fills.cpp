@@ -33,17 +33,18 @@ inline std::uint32_t addShade(std::uint32_t pixel, std::uint32_t amount) {
 void lightSpan(SceneFrame& frame, const std::uint8_t* lightMap, std::uint32_t idByte, std::int32_t y,
                std::int32_t xl, std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                std::uint32_t dv) {
-    const SpanCut cut = cutSpan(frame, y, xl, count);
-    u += static_cast<std::uint32_t>(cut.skipped) * du;
-    v += static_cast<std::uint32_t>(cut.skipped) * dv;
-    std::uint32_t* out = frame.pixels + cut.start;
-    for (std::int32_t i = 0; i < cut.count; ++i) {
-        if (sameSurface(out[i], idByte)) {
-            out[i] = addShade(out[i], lightMap[lightMapIndex(u, v)]);
+    forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
+        std::uint32_t pu = u + static_cast<std::uint32_t>(cut.skipped) * du;
+        std::uint32_t pv = v + static_cast<std::uint32_t>(cut.skipped) * dv;
+        std::uint32_t* out = frame.pixels + cut.start;
+        for (std::int32_t i = 0; i < cut.count; ++i) {
+            if (sameSurface(out[i], idByte)) {
+                out[i] = addShade(out[i], lightMap[lightMapIndex(pu, pv)]);
+            }
+            pu += du;
+            pv += dv;
         }
-        u += du;
-        v += dv;
-    }
+    });
 }
 
 // Light-space x, y, z exactly on a perspective edge at row y, from the view z.
@@ -86,7 +87,7 @@ void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32
                  [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
                      const std::int32_t xl = ceilFloatToInt(left.x);
                      const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0) {
+                     if (count <= 0 || !spanMayBeOwned(frame, y, xl, count)) {
                          return;
                      }
                      const RowSteps<2> row = rowSteps(frame, left, right, count);
@@ -102,25 +103,27 @@ void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std:
                  [&](std::int32_t y, const WalkEdge<3>& left, const WalkEdge<3>& right) {
                      const std::int32_t xl = ceilFloatToInt(left.x);
                      const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0) {
+                     if (count <= 0 || !spanMayBeOwned(frame, y, xl, count)) {
                          return;
                      }
-                     RowSteps<3> row = rowSteps(frame, left, right, count);
-                     const SpanCut cut = cutSpan(frame, y, xl, count);
-                     row.skip(cut.skipped);
-                     std::uint32_t u = row.value[kU];
-                     std::uint32_t v = row.value[kV];
-                     std::uint32_t n = row.value[kNormalZ];
-                     std::uint32_t* out = frame.pixels + cut.start;
-                     for (std::int32_t i = 0; i < cut.count; ++i) {
-                         if (sameSurface(out[i], idByte)) {
-                             const std::uint8_t level = lightMap[lightMapIndex(u, v)];
-                             out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
+                     const RowSteps<3> row = rowSteps(frame, left, right, count);
+                     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
+                         RowSteps<3> piece = row;
+                         piece.skip(cut.skipped);
+                         std::uint32_t u = piece.value[kU];
+                         std::uint32_t v = piece.value[kV];
+                         std::uint32_t n = piece.value[kNormalZ];
+                         std::uint32_t* out = frame.pixels + cut.start;
+                         for (std::int32_t i = 0; i < cut.count; ++i) {
+                             if (sameSurface(out[i], idByte)) {
+                                 const std::uint8_t level = lightMap[lightMapIndex(u, v)];
+                                 out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
+                             }
+                             u += row.step[kU];
+                             v += row.step[kV];
+                             n += row.step[kNormalZ];
                          }
-                         u += row.step[kU];
-                         v += row.step[kV];
-                         n += row.step[kNormalZ];
-                     }
+                     });
                  });
 }
 
@@ -133,7 +136,7 @@ void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::
             const float xR = right.x;
             std::int32_t x = ceilFloatToInt(xL);
             std::int32_t count = spanLength(x, xR);
-            if (count <= 0) {
+            if (count <= 0 || !spanMayBeOwned(frame, y, x, count)) {
                 return;
             }
             const LightPoint l = exactLightOnEdge(left, y);

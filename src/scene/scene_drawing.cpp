@@ -1,6 +1,7 @@
 // drawScene and its steps: walls of each visited cell, then its objects, face by face.
 #include "scene/scene_drawing.h"
 
+#include "scene/fill_queue.h"
 #include "scene/light_tables.h"
 #include "scene/polygon_clip.h"
 #include "scene/scene_fills.h"
@@ -32,6 +33,30 @@ bool faceCorners(const MeshFace& face, const MeshObject& node, ClipPolygon& out)
     return true;
 }
 
+// A surface polygon drawn at once, or queued for the frame's workers; true when a row of it had a
+// span to draw.
+bool fillSurface(SceneState& scene, QueuedFillKind kind, std::uint32_t pixel, const Material& material,
+                 const ClipPolygon& polygon) {
+    if (scene.fillQueue != nullptr) {
+        scene.fillQueue->addSurface(kind, pixel, material, polygon);
+        return polygonHasSpan(scene.frame, polygon);
+    }
+    if (kind == QueuedFillKind::kPerspective) {
+        return fillPerspective(scene.frame, pixel, material, polygon);
+    }
+    return fillAffine(scene.frame, pixel, material, polygon);
+}
+
+// A wall: queued without asking whether it had a span, which no one needs to know.
+void fillWall(SceneState& scene, QueuedFillKind kind, std::uint32_t pixel, const Material& material,
+              const ClipPolygon& polygon) {
+    if (scene.fillQueue != nullptr) {
+        scene.fillQueue->addSurface(kind, pixel, material, polygon);
+    } else {
+        fillSurface(scene, kind, pixel, material, polygon);
+    }
+}
+
 template <bool kPerspective>
 void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::int32_t id,
               std::int32_t shade) {
@@ -45,11 +70,11 @@ void drawFace(SceneState& scene, MeshFace& face, const MeshObject& node, std::in
             const std::uint32_t pixel = pixelTemplate(shade, scene.lighting.globalLight, id);
             if constexpr (kPerspective) {
                 if (clipScreenXPerspective(scene.frame, polygon, kTextureExtras)) {
-                    wrote = fillPerspective(scene.frame, pixel, *face.material, polygon);
+                    wrote = fillSurface(scene, QueuedFillKind::kPerspective, pixel, *face.material, polygon);
                 }
             } else {
                 if (clipScreenX(scene.frame, polygon, kTextureExtras)) {
-                    wrote = fillAffine(scene.frame, pixel, *face.material, polygon);
+                    wrote = fillSurface(scene, QueuedFillKind::kAffine, pixel, *face.material, polygon);
                 }
             }
         }
@@ -94,6 +119,9 @@ void drawScene(SceneState& scene) {
             }
         }
     }
+    if (scene.fillQueue != nullptr) {
+        scene.fillQueue->drawAll(scene.frame);
+    }
 }
 
 void drawCellWalls(SceneState& scene, VisitEntry& entry, std::int32_t wallId) {
@@ -111,10 +139,10 @@ void drawCellWalls(SceneState& scene, VisitEntry& entry, std::int32_t wallId) {
         }
         if (entry.level > kLastPerspectiveLevel) {
             if (clipScreenX(scene.frame, polygon, kTextureExtras)) {
-                fillAffine(scene.frame, pixel, *wall.material, polygon);
+                fillWall(scene, QueuedFillKind::kAffine, pixel, *wall.material, polygon);
             }
         } else if (clipScreenXPerspective(scene.frame, polygon, kTextureExtras)) {
-            fillPerspective(scene.frame, pixel, *wall.material, polygon);
+            fillWall(scene, QueuedFillKind::kPerspective, pixel, *wall.material, polygon);
         }
     }
 }
@@ -171,7 +199,11 @@ void drawLightVolume(SceneState& scene, MeshObject& root) {
             clipNearAndProject(scene.frame, corners, kTextureExtras, polygon);
             if (polygon.count >= 3 && isFrontFacing(polygon) &&
                 clipScreenX(scene.frame, polygon, kTextureExtras)) {
-                fillLightVolume(scene.frame, pattern, polygon);
+                if (scene.fillQueue != nullptr) {
+                    scene.fillQueue->addLightVolume(pattern, polygon);
+                } else {
+                    fillLightVolume(scene.frame, pattern, polygon);
+                }
             }
         }
     }

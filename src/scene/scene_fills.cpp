@@ -23,11 +23,11 @@ constexpr std::int32_t kPerspectiveMinimum = 24;
 void drawTexels(SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
                 std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
                 const Material& material) {
-    const SpanCut cut = cutSpan(frame, y, xl, count);
-    u += static_cast<std::uint32_t>(cut.skipped) * du;
-    v += static_cast<std::uint32_t>(cut.skipped) * dv;
-    drawTexelSpan(frame.pixels + cut.start, cut.count, u, v, du, dv, pixelTemplate, material.texels,
-                  material.mask);
+    forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
+        drawTexelSpan(frame.pixels + cut.start, cut.count, u + static_cast<std::uint32_t>(cut.skipped) * du,
+                      v + static_cast<std::uint32_t>(cut.skipped) * dv, du, dv, pixelTemplate,
+                      material.texels, material.mask);
+    });
 }
 
 // (end - start) / 16 as an arithmetic shift of the wrapping difference, low 16 bits kept.
@@ -63,6 +63,9 @@ bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& 
                          return;
                      }
                      wrote = true;
+                     if (!spanMayBeOwned(frame, y, xl, count)) {
+                         return;
+                     }
                      const RowSteps<2> row = rowSteps(frame, left, right, count);
                      drawTexels(frame, y, xl, count, row.value[kU], row.value[kV], row.step[kU], row.step[kV],
                                 pixelTemplate, material);
@@ -82,13 +85,19 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
             if (count <= 0) {
                 return;
             }
+            wrote = true;
+            if (!spanMayBeOwned(frame, y, x, count)) {
+                return;
+            }
             const EdgePoint l = exactOnEdge(left, y);
             const EdgePoint r = exactOnEdge(right, y);
             std::int32_t u = ceilFloatToInt(l.u);
             std::int32_t v = ceilFloatToInt(l.v);
             // A span that lies wholly inside the frame (nearly all do) needs no cut per block.
             const std::int64_t spanStart = std::int64_t{y} * frame.width + x;
-            const bool inside = spanStart >= 0 && spanStart + count <= frame.frameSize;
+            const bool inside = frame.share.ownsEverything()
+                                    ? spanStart >= 0 && spanStart + count <= frame.frameSize
+                                    : spanOnOwnedRow(frame, y, x, count);
             std::uint32_t* const rowStart = inside ? frame.pixels + (spanStart - x) : nullptr;
             while (count >= kPerspectiveMinimum) {
                 const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
@@ -111,7 +120,6 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
                 x += kPerspectiveBlock;
                 count -= kPerspectiveBlock;
             }
-            wrote = true;
             const float reciprocal = reciprocalOf(frame, count);
             const auto du =
                 static_cast<std::uint32_t>(ceilFloatToInt((r.u - static_cast<float>(u)) * reciprocal));
@@ -138,17 +146,22 @@ void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipP
                      if (count <= 0) {
                          return;
                      }
-                     RowSteps<2> row = rowSteps(frame, left, right, count);
-                     const SpanCut cut = cutSpan(frame, y, xl, count);
-                     row.skip(cut.skipped);
-                     std::uint32_t u = row.value[kU];
-                     std::uint32_t v = row.value[kV];
-                     std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
-                     for (std::int32_t i = 0; i < cut.count; ++i) {
-                         light[i * 4] = pattern[sceneTexelIndex(u, v)];
-                         u += row.step[kU];
-                         v += row.step[kV];
+                     if (!spanMayBeOwned(frame, y, xl, count)) {
+                         return;
                      }
+                     const RowSteps<2> row = rowSteps(frame, left, right, count);
+                     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
+                         RowSteps<2> piece = row;
+                         piece.skip(cut.skipped);
+                         std::uint32_t u = piece.value[kU];
+                         std::uint32_t v = piece.value[kV];
+                         std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
+                         for (std::int32_t i = 0; i < cut.count; ++i) {
+                             light[i * 4] = pattern[sceneTexelIndex(u, v)];
+                             u += row.step[kU];
+                             v += row.step[kV];
+                         }
+                     });
                  });
 }
 

@@ -62,6 +62,49 @@ inline SpanCut cutSpan(const SceneFrame& frame, std::int32_t y, std::int32_t xl,
             static_cast<std::int32_t>(end - first)};
 }
 
+// Whether a span that stays on its own row lies wholly in the frame's rows this copy draws.
+inline bool spanOnOwnedRow(const SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count) {
+    return y >= 0 && y < frame.height && xl >= 0 && std::int64_t{xl} + count <= frame.width &&
+           frame.share.owns(y);
+}
+
+// Whether any pixel of a row's span is this copy's to draw: a cheap test that lets a fill pass over
+// rows that other workers draw before it sets the row up. Spans that run past their row are decided
+// piece by piece.
+inline bool spanMayBeOwned(const SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count) {
+    if (frame.share.ownsEverything()) {
+        return true;
+    }
+    if (xl >= 0 && std::int64_t{xl} + count <= frame.width) {
+        return y >= 0 && y < frame.height && frame.share.owns(y);
+    }
+    return true;
+}
+
+// The parts of a row's span inside the frame that this copy of the frame draws, in order: one piece
+// (or none) unless the span runs on into rows with another owner.
+template <typename Piece>
+void forEachOwnedPiece(const SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count,
+                       Piece&& piece) {
+    const SpanCut whole = cutSpan(frame, y, xl, count);
+    if (whole.count <= 0) {
+        return;
+    }
+    if (frame.share.ownsEverything()) {
+        piece(whole);
+        return;
+    }
+    const std::int32_t end = whole.start + whole.count;
+    frame.share.forEachOwnedRun(whole.start / frame.width, (end - 1) / frame.width + 1,
+                                [&](std::int32_t firstRow, std::int32_t endRow) {
+                                    const std::int32_t from = std::max(whole.start, firstRow * frame.width);
+                                    const std::int32_t to = std::min(end, endRow * frame.width);
+                                    if (from < to) {
+                                        piece(SpanCut{from, whole.skipped + (from - whole.start), to - from});
+                                    }
+                                });
+}
+
 // Where row y lies along a perspective edge a -> b, as the fraction of the way from a: exact for the
 // edge's z, and the same fraction carries every other value of the edge.
 inline float perspectiveEdgeFraction(const WalkEdge<0>& edge, std::int32_t y) {

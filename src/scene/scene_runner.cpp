@@ -1,6 +1,8 @@
 // runScene: the scene clock with its catch-up steps, the frame's passes, credits and the run's end.
 #include "scene/scene_runner.h"
 
+#include "scene/fill_queue.h"
+#include "scene/light_beams.h"
 #include "scene/present_scene.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_hierarchy.h"
@@ -17,6 +19,26 @@ namespace {
 std::int32_t difference(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
+
+// Hands the scene its workers and fill queue, and takes them back when the run ends.
+class FrameSharing {
+  public:
+    FrameSharing(SceneState& scene, RowWorkers* workers, FillQueue& fills, BeamQueue& beams) : scene_(scene) {
+        scene_.frame.workers = workers;
+        scene_.fillQueue = &fills;
+        scene_.beamQueue = &beams;
+    }
+    ~FrameSharing() {
+        scene_.frame.workers = nullptr;
+        scene_.fillQueue = nullptr;
+        scene_.beamQueue = nullptr;
+    }
+    FrameSharing(const FrameSharing&) = delete;
+    FrameSharing& operator=(const FrameSharing&) = delete;
+
+  private:
+    SceneState& scene_;
+};
 
 }  // namespace
 
@@ -40,6 +62,10 @@ void drawSceneFrame(SceneState& scene, std::int32_t sceneTime) {
 
 void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std::int32_t startTime) {
     PartClock& clock = context.clock;
+    // The frame's pixel work is shared between the show's workers for as long as the run lasts.
+    FillQueue fillQueue;
+    BeamQueue beamQueue;
+    const FrameSharing sharing(scene, context.rowWorkers, fillQueue, beamQueue);
     if (scene.world.firstRun && credits == nullptr) {
         fatal("The first scene run needs its credit screens");
     }

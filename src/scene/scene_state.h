@@ -7,8 +7,12 @@
 #include "scene/light_tables.h"
 #include "scene/pass_scratch.h"
 #include "scene/scene_records.h"
+#include "shell/row_workers.h"
 
 namespace veldrin {
+
+class BeamQueue;
+class FillQueue;
 
 class SceneReader;
 
@@ -164,6 +168,10 @@ struct SceneFrame {
     std::int32_t reciprocalCount;
     float centreX;
     float centreY;
+    // The rows this copy of the frame draws (all but while the frame is shared between workers; the
+    // columns, for beam rays drawn by columns), and the workers that share it (none: one thread).
+    RowShare share;
+    RowWorkers* workers = nullptr;
 };
 
 // The scene part's whole state, built by loadScene in the arena.
@@ -173,6 +181,10 @@ struct SceneState {
     SceneLighting lighting;
     SceneFrame frame;
     std::uint32_t time;  // the scene time the current frame is drawn at
+    // Where the surface fills wait to be drawn by the frame's workers; none: each is drawn at once.
+    FillQueue* fillQueue = nullptr;
+    // Where the lamps' beam rays wait likewise.
+    BeamQueue* beamQueue = nullptr;
 };
 
 }  // namespace veldrin

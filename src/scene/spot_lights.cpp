@@ -396,6 +396,9 @@ void lightSpots(SceneState& scene) {
         lightSpot(scene, spot);
     }
     scratch.used = afterView;
+    if (scene.beamQueue != nullptr) {
+        scene.beamQueue->drawAll(scene);
+    }
 }
 
 }  // namespace veldrin

@@ -6,6 +6,7 @@
 #include "shell/frame_surface.h"
 #include "shell/part_clock.h"
 #include "shell/rounding.h"
+#include "shell/row_workers.h"
 
 namespace veldrin {
 
@@ -17,6 +18,8 @@ struct ShowContext {
     // The float-to-integer rounding in force: the 3D parts' loaders set it and the parts after
     // them inherit it, as they would a processor mode.
     RoundingMode roundingMode = RoundingMode::kNearest;
+    // Threads that share a frame's pixel work; none: the calling thread draws it all.
+    RowWorkers* rowWorkers = nullptr;
 };
 
 }  // namespace veldrin

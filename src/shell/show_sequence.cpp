@@ -92,6 +92,7 @@ void ShowRun::startUp() {
 
 void ShowRun::runParts() {
     ShowContext context{*archive_, surface_, clock_, arena_};
+    context.rowWorkers = &rowWorkers_;
     for (int number = settings_.startPart; number <= kPartCount; ++number) {
         runPart(number, context);
     }

@@ -114,6 +114,7 @@ class ShowRun {
     FramePresenter presenter_;
     PartClock clock_;
     Arena arena_;
+    RowWorkers rowWorkers_{RowWorkers::machineWorkers()};
     std::unique_ptr<DataStream> archive_;
     bool musicEnabled_ = false;
     // The display's message box as the fatal reporter, from the moment the display is open

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "scene/credits.h"
+#include "scene/fill_queue.h"
+#include "scene/light_beams.h"
 #include "scene/present_scene.h"
 #include "scene/scene_hierarchy.h"
 #include "scene/scene_loader.h"
@@ -97,6 +99,28 @@ TEST_P(SceneContentTest, WallsCoverEveryFrame) {
         const auto holes =
             std::count(scene->frame.pixels, scene->frame.pixels + scene->frame.frameSize, kMarker);
         ASSERT_EQ(holes, 0) << "at " << t << " ms";
+    }
+}
+
+// The frame drawn by three workers, with its fills and beams queued, against the frame drawn fill by
+// fill on one thread, each by its own copy of the world at the same times: not one pixel may differ.
+// The odd size puts stripe edges in every position.
+TEST_P(SceneContentTest, WorkersSharingTheFrameDrawEveryPixelTheSame) {
+    SceneState* alone = load(331, 247);
+    const std::unique_ptr<test::SceneHarness> aloneHarness = std::move(harness);
+    SceneState* shared = load(331, 247);
+    RowWorkers workers(3);
+    FillQueue fills;
+    BeamQueue beams;
+    shared->frame.workers = &workers;
+    shared->fillQueue = &fills;
+    shared->beamQueue = &beams;
+    const auto size = static_cast<std::size_t>(alone->frame.frameSize);
+    for (std::uint32_t t = 0; t <= GetParam().lengthMs; t += 500) {
+        drawSceneFrame(*alone, static_cast<std::int32_t>(t));
+        drawSceneFrame(*shared, static_cast<std::int32_t>(t));
+        ASSERT_TRUE(std::equal(alone->frame.pixels, alone->frame.pixels + size, shared->frame.pixels))
+            << "at " << t << " ms";
     }
 }
 

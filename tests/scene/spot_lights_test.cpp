@@ -254,7 +254,7 @@ TEST(LensFlares, AmountFollowsItsFormula) {
 }
 
 TEST(LensFlares, SpritesAreCutToTheFrameWithTheirCoordinates) {
-    const SceneFrame frame{nullptr, 320, 240, 320 * 240, nullptr, 0, 160, 120};
+    const SceneFrame frame{nullptr, 320, 240, 320 * 240, nullptr, 0, 160, 120, RowShare{}};
     FlareSprite left{-30, 10, 0, 0, -1, 50, 32600, 32600};
     EXPECT_FALSE(clipFlareSprite(frame, left));
     FlareSprite cut{-10, -20, 0, 0, 10, 20, 32600, 32600};

@@ -1,0 +1,107 @@
+// The frame's rows shared between threads, so that the pixel work of one frame runs on every core.
+//
+// Rows are dealt in stripes of 16: of n workers, worker k owns the stripes whose number is k modulo n.
+// Every pixel has exactly one owner, and each worker goes through the frame's drawing in its own order,
+// touching only the rows it owns, so a pixel sees the same writes in the same order whatever the
+// number of workers: the picture does not depend on it, to the bit. Stripes rather than halves keep
+// the work even when one part of the screen is busier than another.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace veldrin {
+
+// The rows one worker owns.
+struct RowShare {
+    static constexpr int kStripeShift = 4;
+    static constexpr std::int32_t kStripeRows = 1 << kStripeShift;
+
+    std::int32_t index = 0;
+    std::int32_t count = 1;
+
+    // A share of zero workers (zeroed memory) owns everything too.
+    bool ownsEverything() const { return count <= 1; }
+    // Rows are frame rows, 0 or more.
+    bool owns(std::int32_t row) const {
+        return count <= 1 || (static_cast<std::uint32_t>(row) >> kStripeShift) % static_cast<std::uint32_t>(count) ==
+                                 static_cast<std::uint32_t>(index);
+    }
+    // The first row below row's stripe.
+    static std::int32_t stripeEnd(std::int32_t row) { return ((row >> kStripeShift) + 1) << kStripeShift; }
+
+    // Calls piece(first, end) for each run of owned rows within [first, end), top to bottom.
+    template <typename Piece>
+    void forEachOwnedRun(std::int32_t first, std::int32_t end, Piece&& piece) const {
+        if (count <= 1) {
+            if (first < end) {
+                piece(first, end);
+            }
+            return;
+        }
+        for (std::int32_t row = first < 0 ? 0 : first; row < end;) {
+            const std::int32_t stop = stripeEnd(row) < end ? stripeEnd(row) : end;
+            if (owns(row)) {
+                piece(row, stop);
+            }
+            row = stop;
+        }
+    }
+};
+
+// A pool of helper threads that, with the calling thread, run one job over every share of the rows.
+class RowWorkers {
+  public:
+    // workers: 1 keeps everything on the calling thread.
+    explicit RowWorkers(std::int32_t workers);
+    ~RowWorkers();
+    RowWorkers(const RowWorkers&) = delete;
+    RowWorkers& operator=(const RowWorkers&) = delete;
+
+    // The worker count for this machine: one per hardware thread, at most four.
+    static std::int32_t machineWorkers();
+
+    std::int32_t count() const { return count_; }
+
+    // Calls job(share) once for each share, share 0 on the calling thread, and returns when all are
+    // done. Jobs must not throw.
+    template <typename Job>
+    void run(Job&& job) {
+        if (count_ == 1) {
+            job(RowShare{0, 1});
+            return;
+        }
+        using Stored = std::remove_reference_t<Job>;
+        runErased(const_cast<void*>(static_cast<const void*>(&job)),
+                  [](void* context, const RowShare& share) { (*static_cast<Stored*>(context))(share); });
+    }
+
+  private:
+    using ErasedJob = void (*)(void*, const RowShare&);
+
+    void runErased(void* context, ErasedJob job);
+    void helperLoop(std::int32_t index);
+
+    std::int32_t count_;
+    std::vector<std::thread> helpers_;
+    void* jobContext_ = nullptr;
+    ErasedJob job_ = nullptr;
+    std::atomic<std::uint32_t> generation_{0};
+    std::atomic<std::int32_t> unfinished_{0};
+    std::atomic<bool> stopping_{false};
+};
+
+// Runs job(share) over every share of workers, or once over all rows when there are none.
+template <typename Job>
+void forEachRowShare(RowWorkers* workers, Job&& job) {
+    if (workers == nullptr) {
+        job(RowShare{0, 1});
+    } else {
+        workers->run(job);
+    }
+}
+
+}  // namespace veldrin
