@@ -24,16 +24,18 @@ constexpr Filler kFillers[kFillerTypeCount] = {
 }  // namespace
 
 void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std::int32_t count,
-                      std::uint32_t* frameBase, std::int32_t rowLength) {
-    const FillTarget target{frameBase, rowLength, &tables};
-    for (std::int32_t i = 0; i < count; ++i) {
-        const FillTriangle& triangle = *entries[i].triangle;
-        // A type outside the table is the caller's error; it draws nothing rather than jump anywhere.
-        const auto type = static_cast<std::uint32_t>(triangle.type);
-        if (type < static_cast<std::uint32_t>(kFillerTypeCount)) {
-            kFillers[type](target, triangle);
+                      std::uint32_t* frameBase, std::int32_t rowLength, RowWorkers* workers) {
+    forEachRowShare(workers, [&](const RowShare& share) {
+        const FillTarget target{frameBase, rowLength, &tables, share};
+        for (std::int32_t i = 0; i < count; ++i) {
+            const FillTriangle& triangle = *entries[i].triangle;
+            // A type outside the table is the caller's error; it draws nothing rather than jump anywhere.
+            const auto type = static_cast<std::uint32_t>(triangle.type);
+            if (type < static_cast<std::uint32_t>(kFillerTypeCount)) {
+                kFillers[type](target, triangle);
+            }
         }
-    }
+    });
 }
 
 }  // namespace veldrin

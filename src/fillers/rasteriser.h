@@ -315,7 +315,9 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     walk.start(left, a, c);  // the left edge starts as A->C in both shapes
     std::int32_t row = a.row - 1;
     for (std::int32_t k = middle.row - a.row; k > 0; --k) {
-        drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        if (target.share.owns(row)) {
+            drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        }
         left.x += left.step;
         right.x += right.step;
         walk.step();
@@ -329,7 +331,9 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
         right = lowerShort;
     }
     for (std::int32_t k = bottom.row - middle.row; k > 0; --k) {
-        drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        if (target.share.owns(row)) {
+            drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        }
         left.x += left.step;
         right.x += right.step;
         walk.step();
@@ -356,6 +360,10 @@ inline void fillTriangle(const FillTarget& target, const FillTriangle& triangle)
         return;  // all three corners on one row
     }
     const std::int32_t rows = (rowB > rowC ? rowB : rowC) - rowA;
+    // Rows rowA - 1 .. rowA + rows - 2: a worker that owns none of them has nothing to do here.
+    if (!target.share.ownsAnyRow(rowA - 1, rowA - 1 + rows)) {
+        return;
+    }
     Stage stage(target, triangle);
     if (takesAffinePath(rows, a.vertex->screenCol, b.vertex->screenCol, c.vertex->screenCol)) {
         rasteriser::rasterise<Stage, true, kLit>(stage, target, a, b, c);

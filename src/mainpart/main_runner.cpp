@@ -26,9 +26,14 @@ class MainRunner {
           effects_(inputs.effects),
           pixelCount_(static_cast<std::size_t>(inputs.width) * static_cast<std::size_t>(inputs.height)) {
         scratch_ = allocateTrackScratch(context.arena, model_);
+        renderContext_.workers = context.rowWorkers;
         drawTargets_ = DrawPassTargets{&renderContext_, &records_.cameraView, &records_.objectView,
                                        &records_.particleBurst};
     }
+
+    ~MainRunner() { renderContext_.workers = nullptr; }
+    MainRunner(const MainRunner&) = delete;
+    MainRunner& operator=(const MainRunner&) = delete;
 
     void run() {
         prepare();

@@ -405,7 +405,8 @@ void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t row
     }
     if (drawList.count > 0) {
         sortDrawList(drawList);
-        DrawTriangleList(*context.shadingTables, drawList.entries, drawList.count, target, rowLength);
+        DrawTriangleList(*context.shadingTables, drawList.entries, drawList.count, target, rowLength,
+                         context.workers);
     }
 }
 

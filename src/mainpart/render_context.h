@@ -7,6 +7,7 @@
 #include "fillers/shading_tables.h"
 #include "fillers/view_record.h"
 #include "shell/arena.h"
+#include "shell/row_workers.h"
 
 namespace veldrin::mainpart {
 
@@ -60,6 +61,8 @@ struct RenderContext {
     std::int32_t clipTriangleCapacity = 0;
     std::int32_t clipTriangleCount = 0;
     DrawList* drawList = nullptr;
+    // The threads that share the drawing of each list (none: the calling thread draws it).
+    RowWorkers* workers = nullptr;
     // Clip bounds in screen units: x in 12.20 like FillVertex::screenX, y in pixels.
     float leftEdge = 0.0f;
     float topEdge = 0.0f;

@@ -37,8 +37,8 @@ void FillQueue::drawShare(SceneFrame& frame) const {
     ClipPolygon polygon;
     for (const Fill& fill : fills_) {
         polygon.count = fill.vertexCount;
-        std::copy(vertices_.begin() + fill.firstVertex, vertices_.begin() + fill.firstVertex + fill.vertexCount,
-                  polygon.vertices);
+        std::copy(vertices_.begin() + fill.firstVertex,
+                  vertices_.begin() + fill.firstVertex + fill.vertexCount, polygon.vertices);
         switch (fill.kind) {
             case QueuedFillKind::kAffine:
                 fillAffine(frame, fill.pixelTemplate, *fill.material, polygon);

@@ -27,8 +27,23 @@ struct RowShare {
     bool ownsEverything() const { return count <= 1; }
     // Rows are frame rows, 0 or more.
     bool owns(std::int32_t row) const {
-        return count <= 1 || (static_cast<std::uint32_t>(row) >> kStripeShift) % static_cast<std::uint32_t>(count) ==
-                                 static_cast<std::uint32_t>(index);
+        return count <= 1 ||
+               (static_cast<std::uint32_t>(row) >> kStripeShift) % static_cast<std::uint32_t>(count) ==
+                   static_cast<std::uint32_t>(index);
+    }
+    // Whether any row of [first, end) is this share's.
+    bool ownsAnyRow(std::int32_t first, std::int32_t end) const {
+        if (count <= 1) {
+            return first < end;
+        }
+        // Of any `count` stripes in a row, one is this share's.
+        for (std::int32_t k = 0; k < count && first < end; ++k) {
+            if (owns(first)) {
+                return true;
+            }
+            first = stripeEnd(first);
+        }
+        return false;
     }
     // The first row below row's stripe.
     static std::int32_t stripeEnd(std::int32_t row) { return ((row >> kStripeShift) + 1) << kStripeShift; }

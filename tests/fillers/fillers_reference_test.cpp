@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "fillers/bump_page.h"
@@ -103,6 +104,29 @@ std::array<CornerSpec, 3> randomCorners(std::mt19937& random, std::int32_t type)
     // start the cyclic order anywhere
     std::rotate(corners.begin(), corners.begin() + random() % 3, corners.end());
     return corners;
+}
+
+// A list of overlapping triangles of every type, half of them blending with what lies below, drawn by
+// three workers sharing the rows: the same frame as drawn by one thread, to the bit.
+TEST_F(FillersAgainstReference, WorkersSharingTheRowsDrawTheSameFrame) {
+    std::mt19937 random(31);
+    std::vector<std::unique_ptr<TriangleCase>> cases;
+    std::vector<DrawEntry> entries;
+    for (int i = 0; i < 600; ++i) {
+        const auto type = static_cast<std::int32_t>(i % kFillerTypeCount);
+        cases.push_back(std::make_unique<TriangleCase>(type, randomCorners(random, type), texture_.data(),
+                                                       bumps_.data()));
+        entries.push_back(DrawEntry{0.0f, &cases.back()->triangle});
+    }
+    std::vector<std::uint32_t> alone = frame_;
+    std::vector<std::uint32_t> shared = frame_;
+    const auto count = static_cast<std::int32_t>(entries.size());
+    DrawTriangleList(tables_, entries.data(), count, alone.data(), kWidth);
+    RowWorkers workers(3);
+    DrawTriangleList(tables_, entries.data(), count, shared.data(), kWidth, &workers);
+    std::string where;
+    ASSERT_EQ(testing::comparePictures(alone, shared, kWidth, kHeight, "shared-rows", where), 0)
+        << "pictures in " << where << "-*.png";
 }
 
 TEST_F(FillersAgainstReference, RandomTrianglesOfEveryTypeDrawTheSamePixels) {

@@ -31,6 +31,12 @@ veldrin=$1 keys=$2 expected_size=$3 shot=$4 log=$5
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
 window_size() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 
+# xvfb-run may start us before the server answers every client: wait until it does.
+for _ in $(seq 1 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
 # Music off (no sound device here); the show ends through Escape, not through time.
 "$veldrin" --no-music >"$log" 2>&1 &
 pid=$!
@@ -109,7 +115,20 @@ INNER
 chmod +x "$work/case.sh"
 
 run_case() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$work/case.sh" "$veldrin" "$1" "$2" "$work/$3.png" "$work/$3.log"
+  # Twice at most, and only when the program found no display at all: a fresh X server has, rarely,
+  # refused the first connection under load. Every other failure counts at once.
+  local attempt
+  for attempt in 1 2; do
+    if xvfb-run -a -s "-screen 0 1024x768x24" "$work/case.sh" "$veldrin" "$1" "$2" "$work/$3.png" "$work/$3.log" \
+      2>"$work/$3.err"; then
+      break
+    fi
+    cat "$work/$3.err" >&2
+    if [ "$attempt" = 2 ] || ! grep -q "no display to show the show on" "$work/$3.err"; then
+      exit 1
+    fi
+    echo "($3: the X server was not ready; once more)" >&2
+  done
   if [ -n "$shots" ]; then
     mkdir -p "$shots"
     cp "$work/$3"*.png "$shots/"
