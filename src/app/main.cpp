@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     }
     if (commandLine.bench) {
         bench.setFloorMs(measureFrameCopyFloorMs(show.surface().width, show.surface().height));
+        bench.setThreads(show.threadCount());
         bench.printTable(stdout, show.surface().width, show.surface().height);
         if (!commandLine.benchJson.empty() &&
             !bench.writeJson(commandLine.benchJson, show.surface().width, show.surface().height)) {

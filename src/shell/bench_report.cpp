@@ -42,7 +42,8 @@ std::vector<PartSummary> BenchRecorder::summaries() const {
 }
 
 void BenchRecorder::printTable(std::FILE* out, int width, int height) const {
-    std::fprintf(out, "Veldrin timedemo at %dx%d (work per frame: drawing and conversion)\n", width, height);
+    std::fprintf(out, "Veldrin timedemo at %dx%d on %d thread%s (work per frame: drawing and conversion)\n",
+                 width, height, threads_, threads_ == 1 ? "" : "s");
     std::fprintf(out, "%-4s %-22s %8s %11s %11s %10s %8s\n", "part", "name", "frames", "median ms", "p95 ms",
                  "fps", "floors");
     const auto rows = summaries();
@@ -64,8 +65,10 @@ bool BenchRecorder::writeJson(const std::string& path, int width, int height) co
     if (out == nullptr) {
         return false;
     }
-    std::fprintf(out, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"floor_ms\": %.5f,\n  \"parts\": [", width,
-                 height, floorMs_);
+    std::fprintf(
+        out,
+        "{\n  \"width\": %d,\n  \"height\": %d,\n  \"threads\": %d,\n  \"floor_ms\": %.5f,\n  \"parts\": [",
+        width, height, threads_, floorMs_);
     const auto rows = summaries();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PartSummary& row = rows[i];

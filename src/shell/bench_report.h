@@ -33,6 +33,8 @@ class BenchRecorder final : public FrameObserver {
     // The floor the parts are compared with (see measureFrameCopyFloorMs).
     void setFloorMs(double floorMs) { floorMs_ = floorMs; }
     double floorMs() const { return floorMs_; }
+    // The threads that drew each frame.
+    void setThreads(int threads) { threads_ = threads; }
 
     std::vector<PartSummary> summaries() const;
     void printTable(std::FILE* out, int width, int height) const;
@@ -42,6 +44,7 @@ class BenchRecorder final : public FrameObserver {
   private:
     std::vector<PartTiming> parts_;
     double floorMs_ = 0;
+    int threads_ = 1;
 };
 
 // The least work a frame of this size can cost: the median time of one plain copy of a whole frame

@@ -6,6 +6,7 @@
 
 #include "platform/pixel_format.h"
 #include "shell/frame_sizes.h"
+#include "shell/row_workers.h"
 
 namespace veldrin {
 namespace {
@@ -153,6 +154,17 @@ const std::vector<Option>& optionTable() {
                  return "--fps takes a rate from 1 to " + std::to_string(kMaxFramesPerSecond);
              }
              p.result.framesPerSecond = v.number;
+             return "";
+         }},
+        {"--threads", Takes::kWholeNumber, "N",
+         "draw each frame on N threads, 1 to " + std::to_string(RowWorkers::kMaxWorkers) +
+             " (default: one per processor, at most " + std::to_string(RowWorkers::kMaxWorkers) +
+             "); the pictures are the same",
+         [](Parsing& p, const OptionValue& v) -> std::string {
+             if (v.number == 0 || v.number > static_cast<std::uint64_t>(RowWorkers::kMaxWorkers)) {
+                 return "--threads takes a count from 1 to " + std::to_string(RowWorkers::kMaxWorkers);
+             }
+             p.result.settings.workers = static_cast<std::int32_t>(v.number);
              return "";
          }},
         {"--duration", Takes::kWholeNumber, "MS", "end the show at the first frame after MS milliseconds",

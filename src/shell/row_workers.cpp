@@ -43,7 +43,7 @@ RowWorkers::~RowWorkers() {
 
 std::int32_t RowWorkers::machineWorkers() {
     const unsigned threads = std::thread::hardware_concurrency();
-    return static_cast<std::int32_t>(std::clamp(threads, 1u, 4u));
+    return static_cast<std::int32_t>(std::clamp(threads, 1u, static_cast<unsigned>(kMaxWorkers)));
 }
 
 void RowWorkers::runErased(void* context, ErasedJob job) {

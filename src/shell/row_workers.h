@@ -76,7 +76,9 @@ class RowWorkers {
     RowWorkers(const RowWorkers&) = delete;
     RowWorkers& operator=(const RowWorkers&) = delete;
 
-    // The worker count for this machine: one per hardware thread, at most four.
+    static constexpr std::int32_t kMaxWorkers = 4;
+
+    // The worker count for this machine: one per hardware thread, at most kMaxWorkers.
     static std::int32_t machineWorkers();
 
     std::int32_t count() const { return count_; }

@@ -15,7 +15,8 @@ ShowRun::ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServi
       services_(services),
       display_(display),
       presenter_(display, ticks),
-      clock_(presenter_, surface_) {}
+      clock_(presenter_, surface_),
+      rowWorkers_(settings.workers > 0 ? settings.workers : RowWorkers::machineWorkers()) {}
 
 int ShowRun::run() {
     clearLastFatalMessage();

@@ -79,6 +79,7 @@ struct ShowSettings {
     std::string dataFile;
     bool headless = false;
     bool skipMissingParts = false;  // the benchmark runs every part that exists
+    std::int32_t workers = 0;       // threads that draw each frame; 0: one per processor
     platform::ShowKeyNames keys = platform::defaultShowKeyNames();
 };
 
@@ -97,6 +98,7 @@ class ShowRun {
     FramePresenter& presenter() { return presenter_; }
     FrameSurface& surface() { return surface_; }
     PartClock& clock() { return clock_; }
+    int threadCount() const { return rowWorkers_.count(); }
     // Called when a part starts, with its number (1 to 5).
     std::function<void(int part)> onPartStart;
 
@@ -114,7 +116,7 @@ class ShowRun {
     FramePresenter presenter_;
     PartClock clock_;
     Arena arena_;
-    RowWorkers rowWorkers_{RowWorkers::machineWorkers()};
+    RowWorkers rowWorkers_;
     std::unique_ptr<DataStream> archive_;
     bool musicEnabled_ = false;
     // The display's message box as the fatal reporter, from the moment the display is open

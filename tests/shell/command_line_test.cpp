@@ -97,6 +97,10 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     EXPECT_TRUE(line.settings.skipMissingParts);
     EXPECT_EQ(line.framesPerSecond, 25u);
     EXPECT_EQ(line.benchJson, "out.json");
+    EXPECT_EQ(line.settings.workers, 0) << "one per processor unless asked";
+
+    EXPECT_EQ(parseCommandLine(split("--bench --threads 1")).settings.workers, 1);
+    EXPECT_EQ(parseCommandLine(split("--threads 4")).settings.workers, 4);
 }
 
 TEST(CommandLine, WhatWinsOverTheSettingsFile) {
@@ -138,7 +142,8 @@ TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
     for (const char* arguments :
          {"--bogus", "--resolution 1024x768", "--resolution 640", "--start-part 0", "--start-part 6",
           "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5",
-          "--capture a --capture-video b.mp4", "--capture", "--no-config=yes"}) {
+          "--capture a --capture-video b.mp4", "--capture", "--no-config=yes", "--threads 0",
+          "--threads 5"}) {
         EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
     }
 }
