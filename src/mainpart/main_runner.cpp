@@ -48,7 +48,7 @@ class MainRunner {
     std::int32_t sceneTime() const { return context_.clock.sceneTime(); }
 
     void showOutput() {
-        copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable);
+        copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable, context_.rowWorkers);
         context_.clock.pollFrame();
     }
 
@@ -99,9 +99,11 @@ class MainRunner {
             advanceClock(clock_, 0);
             if (effects_.rippleWipeFrame) {
                 effects_.rippleWipeFrame(sceneTime());
-                copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable);
+                copyImageToFrame(inputs_.outputImage, context_.surface, inputs_.imageCopyTable,
+                                 context_.rowWorkers);
             } else {
-                copyImageToFrame(inputs_.imageA, context_.surface, inputs_.imageCopyTable);
+                copyImageToFrame(inputs_.imageA, context_.surface, inputs_.imageCopyTable,
+                                 context_.rowWorkers);
             }
             context_.clock.pollFrame();
         }

@@ -29,16 +29,19 @@ const std::uint32_t* prepareImageCopy(const FrameSurface& surface) {
     return nullptr;
 }
 
-void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table) {
+void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table,
+                      RowWorkers* workers) {
     (void)table;  // only the standard layout exists, which copies whole rows
     const std::size_t rowBytes = static_cast<std::size_t>(surface.width) * 4;
-    std::uint8_t* destination = surface.buffer;
     const auto* source = reinterpret_cast<const std::uint8_t*>(image);
-    for (int y = 0; y < surface.height; ++y) {
-        std::memcpy(destination, source, rowBytes);
-        destination += surface.pitch;
-        source += rowBytes;
-    }
+    forEachRowShare(workers, [&](const RowShare& share) {
+        share.forEachOwnedRun(0, surface.height, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t y = first; y < end; ++y) {
+                std::memcpy(surface.buffer + static_cast<std::size_t>(y) * surface.pitch,
+                            source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+            }
+        });
+    });
 }
 
 void scaleImage(const std::uint32_t* source, std::uint32_t* destination, int sourceWidth, int sourceHeight,

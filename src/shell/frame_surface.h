@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/rounding.h"
+#include "shell/row_workers.h"
 
 namespace veldrin {
 
@@ -44,7 +45,8 @@ void clearFrame(FrameSurface& surface);
 const std::uint32_t* prepareImageCopy(const FrameSurface& surface);
 
 // Copies a width x height 0x00RRGGBB image (contiguous rows) into the frame, row by row.
-void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table);
+void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table,
+                      RowWorkers* workers = nullptr);
 
 // Nearest-neighbour resampling of a 32-bit picture into a contiguous picture of the
 // destination size. The 16.16 steps are converted from floating point with the rounding

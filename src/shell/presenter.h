@@ -8,6 +8,7 @@
 #include "platform/tick_source.h"
 #include "shell/frame_surface.h"
 #include "shell/row_converters.h"
+#include "shell/row_workers.h"
 
 namespace veldrin {
 
@@ -37,6 +38,8 @@ class FramePresenter {
     void addObserver(FrameObserver* observer) { observers_.push_back(observer); }
     // The show keys' handler, told after every presented frame; none in runs without a viewer.
     void setControls(ShowControls* controls) { controls_ = controls; }
+    // Threads that share the conversion of each frame's rows; none: this thread converts them all.
+    void setRowWorkers(RowWorkers* workers) { workers_ = workers; }
     // Starts the work timer again, so that loading is not counted as a frame's work.
     void restartWorkTimer();
 
@@ -49,6 +52,7 @@ class FramePresenter {
     RowConverter converter_ = nullptr;
     std::vector<FrameObserver*> observers_;
     ShowControls* controls_ = nullptr;
+    RowWorkers* workers_ = nullptr;
     double lastShownSeconds_;
 };
 

@@ -16,7 +16,9 @@ ShowRun::ShowRun(const ShowSettings& settings, const PartTable& parts, ShowServi
       display_(display),
       presenter_(display, ticks),
       clock_(presenter_, surface_),
-      rowWorkers_(settings.workers > 0 ? settings.workers : RowWorkers::machineWorkers()) {}
+      rowWorkers_(settings.workers > 0 ? settings.workers : RowWorkers::machineWorkers()) {
+    presenter_.setRowWorkers(&rowWorkers_);
+}
 
 int ShowRun::run() {
     clearLastFatalMessage();
