@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "scene/polygon_clip.h"
 #include "shell/rounding.h"
@@ -45,7 +46,8 @@ struct WalkEdge {
     }
 };
 
-// Calls row(y, left, right) for every row the polygon covers within 0 .. height - 1.
+// Calls row(y, left, right) for every row the polygon covers within 0 .. height - 1; a row function
+// that returns a bool ends the walk by returning false.
 template <int kFields, typename RowFunction>
 void walkEdges(const ClipPolygon& polygon, std::int32_t height, RowFunction&& row) {
     const int n = polygon.count;
@@ -95,7 +97,13 @@ void walkEdges(const ClipPolygon& polygon, std::int32_t height, RowFunction&& ro
             }
             rightVertex = next;
         }
-        row(y, left, right);
+        if constexpr (std::is_same_v<decltype(row(y, left, right)), bool>) {
+            if (!row(y, left, right)) {
+                return;
+            }
+        } else {
+            row(y, left, right);
+        }
         y += 1;
         if (y >= height) {
             return;

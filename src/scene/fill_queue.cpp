@@ -56,9 +56,8 @@ void FillQueue::drawShare(SceneFrame& frame) const {
 bool polygonHasSpan(const SceneFrame& frame, const ClipPolygon& polygon) {
     bool found = false;
     walkEdges<0>(polygon, frame.height, [&](std::int32_t, const WalkEdge<0>& left, const WalkEdge<0>& right) {
-        if (!found && spanLength(ceilFloatToInt(left.x), right.x) > 0) {
-            found = true;
-        }
+        found = spanLength(ceilFloatToInt(left.x), right.x) > 0;
+        return !found;
     });
     return found;
 }

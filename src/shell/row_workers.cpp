@@ -2,6 +2,7 @@
 #include "shell/row_workers.h"
 
 #include <algorithm>
+#include <chrono>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,10 +11,13 @@
 namespace veldrin {
 namespace {
 
-// A job arrives several times a frame, with short stretches of work on one thread between them; a
-// helper that has just finished one polls for the next for a while (a few hundred microseconds)
-// before it sleeps, since a sleeping thread can take as long to wake.
-constexpr int kSpinsBeforeSleep = 20000;
+// A job arrives several times a frame, with stretches of work on one thread between them, and the next
+// frame follows soon after. Waking a thread that sleeps costs tens of microseconds, as much as a job
+// may take, so a waiting thread polls for a while (two milliseconds) before it sleeps: through a
+// frame, and from one frame to the next while the show runs flat out.
+constexpr auto kPollBeforeSleep = std::chrono::microseconds(2000);
+// Polls between two looks at the clock.
+constexpr int kPollsPerClockRead = 64;
 
 inline void relax() {
 #if defined(__SSE2__)
@@ -22,6 +26,21 @@ inline void relax() {
     std::this_thread::yield();
 #endif
 }
+
+// When a waiting thread stops polling and sleeps; the clock is read only now and then.
+class PollDeadline {
+  public:
+    bool passed() {
+        if (++polls_ % kPollsPerClockRead != 0) {
+            return false;
+        }
+        return std::chrono::steady_clock::now() >= end_;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + kPollBeforeSleep;
+    int polls_ = 0;
+};
 
 }  // namespace
 
@@ -53,8 +72,9 @@ void RowWorkers::runErased(void* context, ErasedJob job) {
     generation_.fetch_add(1, std::memory_order_acq_rel);
     generation_.notify_all();
     job(context, RowShare{0, count_});
-    for (int spin = 0; unfinished_.load(std::memory_order_acquire) != 0; ++spin) {
-        if (spin < kSpinsBeforeSleep) {
+    PollDeadline deadline;
+    while (unfinished_.load(std::memory_order_acquire) != 0) {
+        if (!deadline.passed()) {
             relax();
         } else {
             const std::int32_t left = unfinished_.load(std::memory_order_acquire);
@@ -69,8 +89,9 @@ void RowWorkers::helperLoop(std::int32_t index) {
     std::uint32_t seen = 0;
     for (;;) {
         std::uint32_t now = generation_.load(std::memory_order_acquire);
-        for (int spin = 0; now == seen; ++spin) {
-            if (spin < kSpinsBeforeSleep) {
+        PollDeadline deadline;
+        while (now == seen) {
+            if (!deadline.passed()) {
                 relax();
             } else {
                 generation_.wait(seen, std::memory_order_acquire);
