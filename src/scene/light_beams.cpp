@@ -250,10 +250,10 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::size_t lineStride = steep_ ? std::size_t(frame.width) * 4 : 4;
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
-        updateMarks(line);
-        if (!frame.share.owns(line)) {
-            return;  // a line that another worker draws
+        if (!(steep_ ? frame.share.owns(line) : frame.share.ownsColumn(line))) {
+            return;  // a line that another worker draws; the marks catch up at the next line drawn here
         }
+        updateMarks(line);
         // Whichever side has the smaller cross coordinate is the line's start.
         const WalkEdge<1>& left = a.x <= b.x ? a : b;
         const WalkEdge<1>& right = a.x <= b.x ? b : a;
@@ -424,7 +424,8 @@ void drawBeam(SceneState& scene, std::uint32_t flags, std::uint32_t viewStamp) {
     }
 }
 
-// Rays drawn by rows share their rows between the workers, and rays drawn by columns their columns:
+// Rays drawn by rows share their rows between the workers, and rays drawn by columns their columns
+// (in wider stripes, since a column touches every row's cache lines):
 // all the first kind, then all the second, so that no two workers ever add to the same pixel at once.
 // A ray's additions wrap at 256 and so do not depend on their order.
 void BeamQueue::drawAll(const SceneState& scene) {

@@ -57,11 +57,14 @@ void readLightTracks(SceneReader& reader, DataStream& stream, SceneState& scene,
     }
 }
 
+constexpr std::uint32_t kFrameAlignment = 64;
+
 void reserveWorkingBuffers(Arena& arena, SceneState& scene) {
     scene.view.scratch = PassScratch{recordStorage(arena, kPassScratchBytes), kPassScratchBytes, 0};
     scene.frame.frameSize = scene.frame.width * scene.frame.height;
-    scene.frame.pixels = arenaArray<std::uint32_t>(arena, static_cast<std::uint32_t>(scene.frame.frameSize),
-                                                   ArenaFill::kUninitialised);
+    // On a cache line of its own: workers that share the frame then meet in no line but at stripe ends.
+    scene.frame.pixels = static_cast<std::uint32_t*>(arenaAllocAligned(
+        arena, static_cast<std::uint32_t>(scene.frame.frameSize) * sizeof(std::uint32_t), kFrameAlignment));
     scene.lighting.lightMap = static_cast<std::uint8_t*>(
         arenaAllocAligned(arena, kLightPatternBytes + kLightRampBytes, kLightMapAlignment));
     scene.lighting.lightRamp = scene.lighting.lightMap + kLightPatternBytes;

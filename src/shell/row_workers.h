@@ -26,10 +26,27 @@ struct RowShare {
     // A share of zero workers (zeroed memory) owns everything too.
     bool ownsEverything() const { return count <= 1; }
     // Rows are frame rows, 0 or more.
-    bool owns(std::int32_t row) const {
-        return count <= 1 ||
-               (static_cast<std::uint32_t>(row) >> kStripeShift) % static_cast<std::uint32_t>(count) ==
-                   static_cast<std::uint32_t>(index);
+    bool owns(std::int32_t row) const { return ownsStripe(static_cast<std::uint32_t>(row) >> kStripeShift); }
+    // For work shared by columns instead: stripes of 64 columns, so that two workers meet in one cache
+    // line of a row at most at a stripe's end.
+    static constexpr int kColumnStripeShift = 6;
+    bool ownsColumn(std::int32_t column) const {
+        return ownsStripe(static_cast<std::uint32_t>(column) >> kColumnStripeShift);
+    }
+    bool ownsStripe(std::uint32_t stripe) const {
+        const auto owner = static_cast<std::uint32_t>(index);
+        // Asked for every row a fill walks: the usual counts avoid the division.
+        switch (count) {
+            case 0:
+            case 1:
+                return true;
+            case 2:
+                return (stripe & 1u) == owner;
+            case 4:
+                return (stripe & 3u) == owner;
+            default:
+                return stripe % static_cast<std::uint32_t>(count) == owner;
+        }
     }
     // Whether any row of [first, end) is this share's.
     bool ownsAnyRow(std::int32_t first, std::int32_t end) const {
