@@ -29,21 +29,26 @@ inline std::uint32_t addShade(std::uint32_t pixel, std::uint32_t amount) {
     return (pixel & ~(0xFFu << kPixelShadeShift)) | shade << kPixelShadeShift;
 }
 
-// Adds the light map under 8.8 coordinates u, v stepping by du, dv to the matching pixels of a span.
+// Adds the light map under 8.8 coordinates u, v stepping by du, dv to the matching pixels of a run.
+void addLightRun(std::uint32_t* out, std::int32_t count, const std::uint8_t* lightMap, std::uint32_t idByte,
+                 std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (sameSurface(out[i], idByte)) {
+            out[i] = addShade(out[i], lightMap[lightMapIndex(u, v)]);
+        }
+        u += du;
+        v += dv;
+    }
+}
+
+// The same over a row's span: the pieces this copy of the frame draws.
 void lightSpan(SceneFrame& frame, const std::uint8_t* lightMap, std::uint32_t idByte, std::int32_t y,
                std::int32_t xl, std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                std::uint32_t dv) {
     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
-        std::uint32_t pu = u + static_cast<std::uint32_t>(cut.skipped) * du;
-        std::uint32_t pv = v + static_cast<std::uint32_t>(cut.skipped) * dv;
-        std::uint32_t* out = frame.pixels + cut.start;
-        for (std::int32_t i = 0; i < cut.count; ++i) {
-            if (sameSurface(out[i], idByte)) {
-                out[i] = addShade(out[i], lightMap[lightMapIndex(pu, pv)]);
-            }
-            pu += du;
-            pv += dv;
-        }
+        addLightRun(frame.pixels + cut.start, cut.count, lightMap, idByte,
+                    u + static_cast<std::uint32_t>(cut.skipped) * du,
+                    v + static_cast<std::uint32_t>(cut.skipped) * dv, du, dv);
     });
 }
 
@@ -83,48 +88,30 @@ void fillOccluder(std::uint8_t* lightMap, const ClipPolygon& polygon) {
 void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
                      const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
-    walkEdges<2>(polygon, frame.height,
-                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-                     const std::int32_t xl = ceilFloatToInt(left.x);
-                     const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0 || !spanMayBeOwned(frame, y, xl, count)) {
-                         return;
-                     }
-                     const RowSteps<2> row = rowSteps(frame, left, right, count);
-                     lightSpan(frame, lightMap, idByte, y, xl, count, row.value[kU], row.value[kV],
-                               row.step[kU], row.step[kV]);
-                 });
+    forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
+        addLightRun(frame.pixels + cut.start, cut.count, lightMap, idByte, steps.value[kU], steps.value[kV],
+                    steps.step[kU], steps.step[kV]);
+    });
 }
 
 void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std::uint8_t* lightRamp,
                      std::int32_t id, const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
-    walkEdges<3>(polygon, frame.height,
-                 [&](std::int32_t y, const WalkEdge<3>& left, const WalkEdge<3>& right) {
-                     const std::int32_t xl = ceilFloatToInt(left.x);
-                     const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0 || !spanMayBeOwned(frame, y, xl, count)) {
-                         return;
-                     }
-                     const RowSteps<3> row = rowSteps(frame, left, right, count);
-                     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
-                         RowSteps<3> piece = row;
-                         piece.skip(cut.skipped);
-                         std::uint32_t u = piece.value[kU];
-                         std::uint32_t v = piece.value[kV];
-                         std::uint32_t n = piece.value[kNormalZ];
-                         std::uint32_t* out = frame.pixels + cut.start;
-                         for (std::int32_t i = 0; i < cut.count; ++i) {
-                             if (sameSurface(out[i], idByte)) {
-                                 const std::uint8_t level = lightMap[lightMapIndex(u, v)];
-                                 out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
-                             }
-                             u += row.step[kU];
-                             v += row.step[kV];
-                             n += row.step[kNormalZ];
-                         }
-                     });
-                 });
+    forEachSteppedPiece<3>(frame, polygon, [&](const SpanCut& cut, const RowSteps<3>& steps) {
+        std::uint32_t u = steps.value[kU];
+        std::uint32_t v = steps.value[kV];
+        std::uint32_t n = steps.value[kNormalZ];
+        std::uint32_t* out = frame.pixels + cut.start;
+        for (std::int32_t i = 0; i < cut.count; ++i) {
+            if (sameSurface(out[i], idByte)) {
+                const std::uint8_t level = lightMap[lightMapIndex(u, v)];
+                out[i] = addShade(out[i], lightRamp[lightRampIndex(level, n)]);
+            }
+            u += steps.step[kU];
+            v += steps.step[kV];
+            n += steps.step[kNormalZ];
+        }
+    });
 }
 
 void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,

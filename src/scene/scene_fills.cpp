@@ -54,23 +54,10 @@ EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
 
 bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                 const ClipPolygon& polygon) {
-    bool wrote = false;
-    walkEdges<2>(polygon, frame.height,
-                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-                     const std::int32_t xl = ceilFloatToInt(left.x);
-                     const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0) {
-                         return;
-                     }
-                     wrote = true;
-                     if (!spanMayBeOwned(frame, y, xl, count)) {
-                         return;
-                     }
-                     const RowSteps<2> row = rowSteps(frame, left, right, count);
-                     drawTexels(frame, y, xl, count, row.value[kU], row.value[kV], row.step[kU], row.step[kV],
-                                pixelTemplate, material);
-                 });
-    return wrote;
+    return forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
+        drawTexelSpan(frame.pixels + cut.start, cut.count, steps.value[kU], steps.value[kV], steps.step[kU],
+                      steps.step[kV], pixelTemplate, material.texels, material.mask);
+    });
 }
 
 bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
@@ -139,30 +126,16 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
 
 void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
-    walkEdges<2>(polygon, frame.height,
-                 [&](std::int32_t y, const WalkEdge<2>& left, const WalkEdge<2>& right) {
-                     const std::int32_t xl = ceilFloatToInt(left.x);
-                     const std::int32_t count = spanLength(xl, right.x);
-                     if (count <= 0) {
-                         return;
-                     }
-                     if (!spanMayBeOwned(frame, y, xl, count)) {
-                         return;
-                     }
-                     const RowSteps<2> row = rowSteps(frame, left, right, count);
-                     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
-                         RowSteps<2> piece = row;
-                         piece.skip(cut.skipped);
-                         std::uint32_t u = piece.value[kU];
-                         std::uint32_t v = piece.value[kV];
-                         std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
-                         for (std::int32_t i = 0; i < cut.count; ++i) {
-                             light[i * 4] = pattern[sceneTexelIndex(u, v)];
-                             u += row.step[kU];
-                             v += row.step[kV];
-                         }
-                     });
-                 });
+    forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
+        std::uint32_t u = steps.value[kU];
+        std::uint32_t v = steps.value[kV];
+        std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
+        for (std::int32_t i = 0; i < cut.count; ++i) {
+            light[i * 4] = pattern[sceneTexelIndex(u, v)];
+            u += steps.step[kU];
+            v += steps.step[kV];
+        }
+    });
 }
 
 }  // namespace veldrin

@@ -143,4 +143,31 @@ RowSteps<kFields> rowSteps(const SceneFrame& frame, const WalkEdge<kFields>& lef
     return steps;
 }
 
+// The rows of a polygon whose fields step linearly along each row: piece(cut, steps) for every piece of a
+// row's span that this copy of the frame draws, the steps moved on to the piece's first pixel. True when
+// some row had a span, wherever it lay.
+template <int kFields, typename Piece>
+bool forEachSteppedPiece(const SceneFrame& frame, const ClipPolygon& polygon, Piece&& piece) {
+    bool spanned = false;
+    walkEdges<kFields>(polygon, frame.height,
+                       [&](std::int32_t y, const WalkEdge<kFields>& left, const WalkEdge<kFields>& right) {
+                           const std::int32_t xl = ceilFloatToInt(left.x);
+                           const std::int32_t count = spanLength(xl, right.x);
+                           if (count <= 0) {
+                               return;
+                           }
+                           spanned = true;
+                           if (!spanMayBeOwned(frame, y, xl, count)) {
+                               return;
+                           }
+                           const RowSteps<kFields> row = rowSteps(frame, left, right, count);
+                           forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
+                               RowSteps<kFields> steps = row;
+                               steps.skip(cut.skipped);
+                               piece(cut, steps);
+                           });
+                       });
+    return spanned;
+}
+
 }  // namespace veldrin
