@@ -70,22 +70,18 @@ std::int32_t presentRowFourAtATime(const ColourTables& tables, const std::uint32
 
 void presentScene(const SceneFrame& frame, const ColourTables& tables, FrameSurface& surface) {
     const bool fast = isShadeTableLayout(surface);
-    forEachRowShare(frame.workers, [&](const RowShare& share) {
-        share.forEachOwnedRun(0, frame.height, [&](std::int32_t first, std::int32_t end) {
-            for (std::int32_t y = first; y < end; ++y) {
-                const std::uint32_t* in = frame.pixels + static_cast<std::size_t>(y) * frame.width;
-                std::uint32_t* out = surface.row(y);
-                std::int32_t done = 0;
+    forEachRowOfFrame(frame.workers, frame.height, [&](std::int32_t y) {
+        const std::uint32_t* in = frame.pixels + static_cast<std::size_t>(y) * frame.width;
+        std::uint32_t* out = surface.row(y);
+        std::int32_t done = 0;
 #if defined(__SSE2__)
-                if (fast) {
-                    done = presentRowFourAtATime(tables, in, out, frame.width);
-                }
+        if (fast) {
+            done = presentRowFourAtATime(tables, in, out, frame.width);
+        }
 #else
-                (void)fast;
+        (void)fast;
 #endif
-                presentRowWithTables(tables, in, out, done, frame.width);
-            }
-        });
+        presentRowWithTables(tables, in, out, done, frame.width);
     });
 }
 

@@ -72,13 +72,8 @@ inline bool spanOnOwnedRow(const SceneFrame& frame, std::int32_t y, std::int32_t
 // rows that other workers draw before it sets the row up. Spans that run past their row are decided
 // piece by piece.
 inline bool spanMayBeOwned(const SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count) {
-    if (frame.share.ownsEverything()) {
-        return true;
-    }
-    if (xl >= 0 && std::int64_t{xl} + count <= frame.width) {
-        return y >= 0 && y < frame.height && frame.share.owns(y);
-    }
-    return true;
+    const bool staysOnItsRow = xl >= 0 && std::int64_t{xl} + count <= frame.width;
+    return frame.share.ownsEverything() || !staysOnItsRow || spanOnOwnedRow(frame, y, xl, count);
 }
 
 // The parts of a row's span inside the frame that this copy of the frame draws, in order: one piece

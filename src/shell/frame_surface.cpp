@@ -34,13 +34,9 @@ void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const s
     (void)table;  // only the standard layout exists, which copies whole rows
     const std::size_t rowBytes = static_cast<std::size_t>(surface.width) * 4;
     const auto* source = reinterpret_cast<const std::uint8_t*>(image);
-    forEachRowShare(workers, [&](const RowShare& share) {
-        share.forEachOwnedRun(0, surface.height, [&](std::int32_t first, std::int32_t end) {
-            for (std::int32_t y = first; y < end; ++y) {
-                std::memcpy(surface.buffer + static_cast<std::size_t>(y) * surface.pitch,
-                            source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-            }
-        });
+    forEachRowOfFrame(workers, surface.height, [&](std::int32_t y) {
+        std::memcpy(surface.buffer + static_cast<std::size_t>(y) * surface.pitch,
+                    source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
     });
 }
 

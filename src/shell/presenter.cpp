@@ -37,14 +37,10 @@ int FramePresenter::presentFrame(const FrameSurface& surface) {
     if (converter_ == nullptr || !display_.lockFrame(lock)) {
         return 0;
     }
-    forEachRowShare(workers_, [&](const RowShare& share) {
-        share.forEachOwnedRun(0, surface.height, [&](std::int32_t first, std::int32_t end) {
-            for (std::int32_t y = first; y < end; ++y) {
-                converter_(reinterpret_cast<const std::uint32_t*>(
-                               surface.buffer + static_cast<std::size_t>(y) * surface.pitch),
-                           lock.pixels + static_cast<std::size_t>(y) * lock.pitch, surface.width);
-            }
-        });
+    forEachRowOfFrame(workers_, surface.height, [&](std::int32_t y) {
+        converter_(reinterpret_cast<const std::uint32_t*>(surface.buffer +
+                                                          static_cast<std::size_t>(y) * surface.pitch),
+                   lock.pixels + static_cast<std::size_t>(y) * lock.pitch, surface.width);
     });
     const double workSeconds = wallSeconds() - lastShownSeconds_;
     display_.presentLocked();

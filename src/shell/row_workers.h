@@ -138,4 +138,16 @@ void forEachRowShare(RowWorkers* workers, Job&& job) {
     }
 }
 
+// Calls row(y) for every row 0 .. rows - 1, each on the worker that owns it: for work done row by row.
+template <typename Row>
+void forEachRowOfFrame(RowWorkers* workers, std::int32_t rows, Row&& row) {
+    forEachRowShare(workers, [&](const RowShare& share) {
+        share.forEachOwnedRun(0, rows, [&](std::int32_t first, std::int32_t end) {
+            for (std::int32_t y = first; y < end; ++y) {
+                row(y);
+            }
+        });
+    });
+}
+
 }  // namespace veldrin

@@ -8,12 +8,8 @@ set -euo pipefail
 veldrin=$1
 data=$2
 shots=${3:-}
-for tool in xvfb-run xdotool xprop import convert compare openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../support/xvfb.sh"
+require_tools xvfb-run xdotool xprop import convert compare openbox
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
@@ -128,19 +124,8 @@ chmod +x "$work/case.sh"
 status=0
 for wm in bare wm; do
   mkdir -p "$work/$wm"
-  # Twice at most, and only when the show found no display at all: a fresh X server has, rarely,
-  # refused the show's first connection under load. Every other failure counts at once.
-  for attempt in 1 2; do
-    if xvfb-run -a -s "-screen 0 1280x720x24" "$work/case.sh" "$veldrin" "$data" "$wm" "$work/$wm" 2>"$work/$wm.err"; then
-      break
-    fi
-    cat "$work/$wm.err" >&2
-    if [ "$attempt" = 2 ] || ! grep -q "no display to show the show on" "$work/$wm.err"; then
-      status=1
-      break
-    fi
-    echo "($wm: the X server was not ready; once more)" >&2
-  done
+  run_in_x_server 1280x720x24 "$work/$wm.err" "$wm" "$work/case.sh" "$veldrin" "$data" "$wm" "$work/$wm" ||
+    status=1
   if [ -n "$shots" ]; then
     mkdir -p "$shots"
     cp "$work/$wm"/*.png "$shots/" 2>/dev/null || true

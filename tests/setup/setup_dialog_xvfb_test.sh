@@ -6,12 +6,8 @@
 set -euo pipefail
 veldrin=$1
 shots=${2:-}
-for tool in xvfb-run xdotool import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/../support/xvfb.sh"
+require_tools xvfb-run xdotool import convert
 
 # In a sanitizer build the X server's OpenGL driver, which SDL loads and unloads, leaves
 # allocations that the leak checker reports against unknown code; the unit tests check our own.
@@ -115,20 +111,8 @@ INNER
 chmod +x "$work/case.sh"
 
 run_case() {
-  # Twice at most, and only when the program found no display at all: a fresh X server has, rarely,
-  # refused the first connection under load. Every other failure counts at once.
-  local attempt
-  for attempt in 1 2; do
-    if xvfb-run -a -s "-screen 0 1024x768x24" "$work/case.sh" "$veldrin" "$1" "$2" "$work/$3.png" "$work/$3.log" \
-      2>"$work/$3.err"; then
-      break
-    fi
-    cat "$work/$3.err" >&2
-    if [ "$attempt" = 2 ] || ! grep -q "no display to show the show on" "$work/$3.err"; then
-      exit 1
-    fi
-    echo "($3: the X server was not ready; once more)" >&2
-  done
+  run_in_x_server 1024x768x24 "$work/$3.err" "$3" "$work/case.sh" "$veldrin" "$1" "$2" "$work/$3.png" "$work/$3.log" ||
+    exit 1
   if [ -n "$shots" ]; then
     mkdir -p "$shots"
     cp "$work/$3"*.png "$shots/"
