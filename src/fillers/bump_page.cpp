@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "fillers/page_layout.h"
+
 namespace veldrin {
 
 void slopeMap(const std::uint8_t* heights, std::uint16_t* page) {
@@ -14,7 +16,8 @@ void slopeMap(const std::uint8_t* heights, std::uint16_t* page) {
             const int below = heights[((y + 1) % kSide) * kSide + x];
             const int columnByte = std::clamp(right - here + kBumpOffsetBias, 0, 255);
             const int rowByte = std::clamp(below - here + kBumpOffsetBias, 0, 255);
-            page[y * kSide + x] = static_cast<std::uint16_t>(columnByte | rowByte << 8);
+            page[pageOffset(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))] =
+                static_cast<std::uint16_t>(columnByte | rowByte << 8);
         }
     }
 }

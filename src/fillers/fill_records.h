@@ -56,7 +56,7 @@ enum class FillerType : std::int32_t {
 };
 inline constexpr std::int32_t kFillerTypeCount = 6;
 
-// A texture page: 256 x 256 texels 0x00RRGGBB, row-major, v selecting the row.
+// A texture page: 256 x 256 texels 0x00RRGGBB, v selecting the row, stored in tiles (page_layout.h).
 inline constexpr std::int32_t kTexturePageSide = 256;
 inline constexpr std::int32_t kTexturePageTexels = kTexturePageSide * kTexturePageSide;
 

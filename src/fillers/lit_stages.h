@@ -12,6 +12,7 @@
 #include "fillers/fill_target.h"
 #include "fillers/shading_tables.h"
 #include "fillers/texel_coordinates.h"
+#include "fillers/texel_runs.h"
 
 namespace veldrin {
 

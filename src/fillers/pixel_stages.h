@@ -8,6 +8,7 @@
 #include "fillers/fill_target.h"
 #include "fillers/lit_stages.h"
 #include "fillers/texel_coordinates.h"
+#include "fillers/texel_runs.h"
 
 namespace veldrin {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fillers/fill_records.h"
+#include "fillers/page_layout.h"
 #include "mainpart/effect_setup.h"
 #include "shell/rounding.h"
 
@@ -40,9 +41,9 @@ void flameFrame(FlameTexture& flame, const std::uint32_t* palette, std::uint32_t
     for (std::int32_t i = 0; i < flame.height; ++i) {
         const std::uint8_t* heat = flame.heatField + i * flame.width;
         const std::uint32_t shift = flame.rowShift[i];
-        std::uint32_t* texels = page + i * kTexturePageSide;
+        const std::uint32_t rowBits = pageRowBits(static_cast<std::uint32_t>(i));
         for (std::int32_t j = 0; j < flame.width; ++j) {
-            texels[j] = palette[heat[j] + shift];
+            page[rowBits | pageColumnBits(static_cast<std::uint32_t>(j))] = palette[heat[j] + shift];
         }
     }
 }

@@ -11,8 +11,8 @@ namespace veldrin::mainpart {
 // texture, moving two waves per second of phase.
 void updateRowShift(FlameTexture& flame, float phase);
 
-// Redraws the flame for scene time t (ms) into the top-left 128 x 128 texels of a texture page (rows of
-// kTexturePageSide texels); the rest of the page is left alone. palette: 256 colours 0x00RRGGBB by heat.
+// Redraws the flame for scene time t (ms) into the top-left 128 x 128 texels of a texture page (in the
+// pages' tiled layout); the rest of the page is left alone. palette: 256 colours 0x00RRGGBB by heat.
 void flameFrame(FlameTexture& flame, const std::uint32_t* palette, std::uint32_t* page, std::int32_t t);
 
 }  // namespace veldrin::mainpart

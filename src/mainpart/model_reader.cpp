@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fillers/bump_page.h"
+#include "fillers/page_layout.h"
 #include "mainpart/member_reader.h"
 
 namespace veldrin::mainpart {
@@ -98,7 +99,8 @@ void ModelReader::readPools() {
     }
 }
 
-// Texels are stored ready for the fillers: palette blue, green, red in bytes 0, 1, 2 (0x00RRGGBB).
+// Texels are stored ready for the fillers: palette blue, green, red in bytes 0, 1, 2 (0x00RRGGBB), in the
+// pages' tiled layout.
 // The page after the file's pages is the flame's; it starts black.
 void ModelReader::readTexturePages() {
     const std::int32_t pages = reader_.readCount(kTexturePageBytes, "texture page", kStoredTexturePageBytes);
@@ -115,9 +117,12 @@ void ModelReader::readTexturePages() {
         reader_.readBytes(palette, kPaletteBytes);
         reader_.readBytes(indices, kTexturePageTexels);
         std::uint32_t* texels = block + std::size_t{static_cast<std::uint32_t>(page)} * kTexturePageTexels;
-        for (std::int32_t i = 0; i < kTexturePageTexels; ++i) {
-            const std::uint8_t* rgb = palette + 3 * indices[i];
-            texels[i] = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+        for (std::uint32_t row = 0; row < kPageSide; ++row) {
+            for (std::uint32_t column = 0; column < kPageSide; ++column) {
+                const std::uint8_t* rgb = palette + 3 * indices[row * kPageSide + column];
+                texels[pageOffset(row, column)] =
+                    (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "fillers/lit_stages.h"
 #include "fillers/shading_tables.h"
 #include "fillers/texel_coordinates.h"
+#include "fillers/texel_runs.h"
 #include "reference_fillers.h"
 
 namespace veldrin {
@@ -22,7 +23,7 @@ class BilinearKernel : public ::testing::Test {
   protected:
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(kTexturePageTexels, 0);
     void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) {
-        texture[row * 256 + column] = pixel;
+        texture[pageOffset(row, column)] = pixel;
     }
 };
 
@@ -33,10 +34,11 @@ TEST_F(BilinearKernel, ZeroFractionsGiveTheTexelItself) {
     }
     for (std::uint32_t column : {0u, 17u, 255u}) {
         for (std::uint32_t row : {0u, 99u, 255u}) {
-            EXPECT_EQ(filteredTexel(texture.data(), column << 16, row << 16), texture[row * 256 + column]);
+            EXPECT_EQ(filteredTexel(texture.data(), column << 16, row << 16),
+                      texture[pageOffset(row, column)]);
             // the low 13 fraction bits carry no weight
             EXPECT_EQ(filteredTexel(texture.data(), column << 16 | 0x1FFF, row << 16 | 0x1FFF),
-                      texture[row * 256 + column]);
+                      texture[pageOffset(row, column)]);
         }
     }
 }
@@ -93,86 +95,97 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
     }
 }
 
-// The run kernel against the one-texel packed form in every bit: random pages with and without top bytes
-// (also mixed within a run), random coordinates and steps, runs of every length up to 40 and long ones.
-TEST_F(BilinearKernel, RunKernelEqualsOneTexelAtATime) {
-    std::mt19937 random(11);
-    for (int round = 0; round < 60; ++round) {
+// Every kernel set this processor runs (one texel at a time, SSE2, AVX2) against the one-texel functions in
+// every bit: random pages with and without top bytes (also mixed within a run), random coordinates and steps,
+// runs of every length up to 40 and long ones; nothing past the run is written.
+TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
+    for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(11);
+        for (int round = 0; round < 60; ++round) {
+            for (auto& t : texture) {
+                t = random();
+                if (round % 3 != 0 || random() % 8 != 0) {
+                    t &= 0xFFFFFF;
+                }
+                if (round % 5 == 0) {
+                    t |= 0xF8F8F8 | (random() & 0x070707);
+                }
+            }
+            for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
+                const std::uint32_t u = random(), v = random();
+                const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                std::vector<std::uint32_t> out(std::size_t(count) + 1, 0x5A5A5A5Au);
+                kernels.filtered(texture.data(), out.data(), count, u, du, v, dv);
+                for (int i = 0; i < count; ++i) {
+                    const std::uint32_t pu = u + std::uint32_t(i) * du;
+                    const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                    ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                        << std::hex << "round " << round << " count " << count << " pixel " << i << " u "
+                        << pu << " v " << pv;
+                }
+                ASSERT_EQ(out[std::size_t(count)], 0x5A5A5A5Au);
+            }
+        }
+    }
+}
+
+// Runs that step across the page's last column and row, where a texel's neighbour is the first texel of
+// its row or column: slow steps from just before them, in both directions.
+TEST_F(BilinearKernel, FilteredRunsWrapAtTheEdgesLikeOneTexelAtATime) {
+    for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(19);
+        for (int round = 0; round < 40; ++round) {
+            for (auto& t : texture) {
+                t = random() & (round % 4 == 0 ? 0xFFFFFFFFu : 0xFFFFFFu);
+            }
+            for (int count : {1, 3, 4, 6, 13, 16, 37}) {
+                const std::uint32_t u = 0x00F80000u + random() % 0x80000u;
+                const std::uint32_t v = round % 2 == 0 ? random() : 0x00F80000u + random() % 0x80000u;
+                const std::uint32_t du = random() % 0x30000u - 0x18000u;
+                const std::uint32_t dv = random() % 0x30000u - 0x18000u;
+                std::vector<std::uint32_t> out(std::size_t(count) + 1, 0xA5A5A5A5u);
+                kernels.filtered(texture.data(), out.data(), count, u, du, v, dv);
+                for (int i = 0; i < count; ++i) {
+                    const std::uint32_t pu = u + std::uint32_t(i) * du;
+                    const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                    ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                        << std::hex << "round " << round << " count " << count << " pixel " << i << " u "
+                        << pu;
+                }
+                ASSERT_EQ(out[std::size_t(count)], 0xA5A5A5A5u);
+            }
+        }
+    }
+}
+
+// The nearest-texel runs against texelIndex one pixel at a time, for every run length up to 40 and long ones,
+// with slow and arbitrary steps; nothing past the run is written.
+TEST_F(BilinearKernel, NearestRunsEqualOneTexelAtATime) {
+    for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(23);
         for (auto& t : texture) {
             t = random();
-            if (round % 3 != 0 || random() % 8 != 0) {
-                t &= 0xFFFFFF;
-            }
-            if (round % 5 == 0) {
-                t |= 0xF8F8F8 | (random() & 0x070707);
-            }
         }
-        for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
-            const std::uint32_t u = random(), v = random();
-            const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-            const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-            std::vector<std::uint32_t> out(std::size_t(count) + 1, 0x5A5A5A5Au);
-            filteredTexelRun(texture.data(), out.data(), count, u, du, v, dv);
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t pu = u + std::uint32_t(i) * du;
-                const std::uint32_t pv = v + std::uint32_t(i) * dv;
-                ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
-                    << std::hex << "round " << round << " count " << count << " pixel " << i << " u " << pu
-                    << " v " << pv;
+        for (int round = 0; round < 20; ++round) {
+            for (int count = 0; count <= 40; ++count) {
+                const std::uint32_t u = random(), v = random();
+                const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                const int length = count == 40 ? 1601 : count;
+                std::vector<std::uint32_t> out(std::size_t(length) + 1, 0x5A5A5A5Au);
+                kernels.nearest(texture.data(), out.data(), length, u, du, v, dv);
+                for (int i = 0; i < length; ++i) {
+                    const std::uint32_t pu = u + std::uint32_t(i) * du;
+                    const std::uint32_t pv = v + std::uint32_t(i) * dv;
+                    ASSERT_EQ(out[std::size_t(i)], texture[texelIndex(pu, pv)])
+                        << "count " << length << " pixel " << i;
+                }
+                ASSERT_EQ(out[std::size_t(length)], 0x5A5A5A5Au);
             }
-            ASSERT_EQ(out[std::size_t(count)], 0x5A5A5A5Au);
-        }
-    }
-}
-
-// Runs that step across column 255, where a texel's right neighbour is its row's first texel: slow steps
-// from columns just left of it, in both directions, on pages with and without top bytes.
-TEST_F(BilinearKernel, RunKernelWrapsAtColumn255LikeOneTexelAtATime) {
-    std::mt19937 random(19);
-    for (int round = 0; round < 40; ++round) {
-        for (auto& t : texture) {
-            t = random() & (round % 4 == 0 ? 0xFFFFFFFFu : 0xFFFFFFu);
-        }
-        for (int count : {1, 3, 4, 6, 13, 16, 37}) {
-            const std::uint32_t u = 0x00F80000u + random() % 0x80000u;
-            const std::uint32_t v = random();
-            const std::uint32_t du = random() % 0x30000u - 0x18000u;
-            const std::uint32_t dv = random() % 0x30000u - 0x18000u;
-            std::vector<std::uint32_t> out(std::size_t(count) + 1, 0xA5A5A5A5u);
-            filteredTexelRun(texture.data(), out.data(), count, u, du, v, dv);
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t pu = u + std::uint32_t(i) * du;
-                const std::uint32_t pv = v + std::uint32_t(i) * dv;
-                ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
-                    << std::hex << "round " << round << " count " << count << " pixel " << i << " u " << pu;
-            }
-            ASSERT_EQ(out[std::size_t(count)], 0xA5A5A5A5u);
-        }
-    }
-}
-
-// The nearest-texel run against texelIndex one pixel at a time, for every run length up to 40 and long ones,
-// with slow and arbitrary steps; nothing past the run is written.
-TEST_F(BilinearKernel, NearestRunEqualsOneTexelAtATime) {
-    std::mt19937 random(23);
-    for (auto& t : texture) {
-        t = random();
-    }
-    for (int round = 0; round < 20; ++round) {
-        for (int count = 0; count <= 40; ++count) {
-            const std::uint32_t u = random(), v = random();
-            const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-            const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-            const int length = count == 40 ? 1601 : count;
-            std::vector<std::uint32_t> out(std::size_t(length) + 1, 0x5A5A5A5Au);
-            nearestTexelRun(texture.data(), out.data(), length, u, du, v, dv);
-            for (int i = 0; i < length; ++i) {
-                const std::uint32_t pu = u + std::uint32_t(i) * du;
-                const std::uint32_t pv = v + std::uint32_t(i) * dv;
-                ASSERT_EQ(out[std::size_t(i)], texture[texelIndex(pu, pv)])
-                    << "count " << length << " pixel " << i;
-            }
-            ASSERT_EQ(out[std::size_t(length)], 0x5A5A5A5Au);
         }
     }
 }

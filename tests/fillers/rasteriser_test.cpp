@@ -163,8 +163,10 @@ TEST(Fillers, ACollinearTriangleStaysWithinItsBoundingBox) {
 // Texel at column c, row r holds r << 8 | c, so a pixel tells where it was sampled.
 std::vector<std::uint32_t> coordinateTexture() {
     std::vector<std::uint32_t> texture(kTexturePageTexels);
-    for (std::uint32_t i = 0; i < texture.size(); ++i) {
-        texture[i] = i;
+    for (std::uint32_t row = 0; row < 256; ++row) {
+        for (std::uint32_t column = 0; column < 256; ++column) {
+            texture[pageOffset(row, column)] = row << 8 | column;
+        }
     }
     return texture;
 }

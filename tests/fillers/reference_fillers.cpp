@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fillers/page_layout.h"
 #include "shell/rounding.h"
 
 namespace veldrin::reference {
@@ -86,7 +87,7 @@ std::int64_t floorColumn(std::int64_t x) {
 std::uint32_t texelAt(const std::uint32_t* texture, std::uint32_t u, std::uint32_t v) {
     const std::uint32_t column = (u >> 16) % 256;
     const std::uint32_t row = (v >> 16) % 256;
-    return texture[row * 256 + column];
+    return texture[pageOffset(row, column)];
 }
 
 std::uint32_t channel(std::uint32_t pixel, int byte) {
@@ -141,7 +142,7 @@ std::uint32_t shadePixel(const ShadingTables& tables, const FillTriangle& triang
     const std::int32_t range = valueAt(0);
     std::uint32_t lightValue = 0;
     if (range >= 0 && range <= 65535) {
-        const std::uint16_t entry = triangle.bumpMap[((v >> 16) % 256) * 256 + (u >> 16) % 256];
+        const std::uint16_t entry = triangle.bumpMap[pageOffset((v >> 16) % 256, (u >> 16) % 256)];
         const std::int64_t lu = static_cast<std::int64_t>(valueAt(1)) + ((entry & 0xFF) - 128) * 256;
         const std::int64_t lv = static_cast<std::int64_t>(valueAt(2)) + ((entry >> 8) - 128) * 256;
         if (lu >= 0 && lu <= 65535 && lv >= 0 && lv <= 65535) {
@@ -180,10 +181,10 @@ std::uint32_t bilinearTexel(const std::uint32_t* texture, std::uint32_t u, std::
     const std::uint32_t row = (v >> 16) % 256;
     const std::uint32_t h = (u % 65536) / 8192;
     const std::uint32_t w = (v % 65536) / 8192;
-    const std::uint32_t a = texture[row * 256 + column];
-    const std::uint32_t b = texture[row * 256 + (column + 1) % 256];
-    const std::uint32_t c = texture[((row + 1) % 256) * 256 + column];
-    const std::uint32_t d = texture[((row + 1) % 256) * 256 + (column + 1) % 256];
+    const std::uint32_t a = texture[pageOffset(row, column)];
+    const std::uint32_t b = texture[pageOffset(row, (column + 1) % 256)];
+    const std::uint32_t c = texture[pageOffset((row + 1) % 256, column)];
+    const std::uint32_t d = texture[pageOffset((row + 1) % 256, (column + 1) % 256)];
     std::uint32_t result = 0;
     for (int byte = 0; byte < 3; ++byte) {
         const std::uint32_t top = ((8 - h) * channel(a, byte) + h * channel(b, byte)) / 8;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fillers/bump_page.h"
+#include "fillers/page_layout.h"
 
 namespace veldrin {
 
@@ -131,7 +132,7 @@ TEST(BumpPage, SlopesPointToTheNextColumnAndRowWrappingAndClamped) {
     const auto h = [&](int x, int y) { return int(heights[(y & 255) * 256 + (x & 255)]); };
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            const std::uint16_t entry = page[y * 256 + x];
+            const std::uint16_t entry = page[pageOffset(y, x)];  // stored in the pages' tiles
             ASSERT_EQ(bumpColumnOffset(entry) + 128, std::clamp(h(x + 1, y) - h(x, y) + 128, 0, 255));
             ASSERT_EQ(bumpRowOffset(entry) + 128, std::clamp(h(x, y + 1) - h(x, y) + 128, 0, 255));
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fillers/fill_records.h"
+#include "fillers/page_layout.h"
 #include "fillers/particle_kernels.h"
 #include "mainpart/burst_frame.h"
 #include "mainpart/flame_texture.h"
@@ -59,7 +60,7 @@ TEST_F(FlameFixture, AtTimeZeroRowEightPeaksJustBelowTheTop) {
     EXPECT_EQ(flame.rowShift[0], 16);
     EXPECT_EQ(flame.rowShift[8], 31) << "6.28318 is a little short of two pi";
     EXPECT_EQ(flame.rowShift[24], 0);
-    EXPECT_EQ(page[8 * kTexturePageSide + 5], palette[heatField[8 * kSide + 5] + 31]);
+    EXPECT_EQ(page[pageOffset(8, 5)], palette[heatField[8 * kSide + 5] + 31]);
 }
 
 TEST_F(FlameFixture, EveryTexelOfTheQuarterMatchesTheFormulaAndNothingElseIsWritten) {
@@ -69,7 +70,7 @@ TEST_F(FlameFixture, EveryTexelOfTheQuarterMatchesTheFormulaAndNothingElseIsWrit
             const std::int32_t shift = referenceShift(i, t);
             ASSERT_EQ(flame.rowShift[i], shift) << "t " << t << " row " << i;
             for (std::int32_t j = 0; j < kSide; ++j) {
-                ASSERT_EQ(page[i * kTexturePageSide + j], palette[heatField[i * kSide + j] + shift])
+                ASSERT_EQ(page[pageOffset(i, j)], palette[heatField[i * kSide + j] + shift])
                     << "t " << t << " texel " << i << ", " << j;
             }
         }
@@ -77,7 +78,7 @@ TEST_F(FlameFixture, EveryTexelOfTheQuarterMatchesTheFormulaAndNothingElseIsWrit
     for (std::int32_t y = 0; y < kTexturePageSide; ++y) {
         for (std::int32_t x = 0; x < kTexturePageSide; ++x) {
             if (y >= kSide || x >= kSide) {
-                ASSERT_EQ(page[y * kTexturePageSide + x], kUntouched) << x << ", " << y;
+                ASSERT_EQ(page[pageOffset(y, x)], kUntouched) << x << ", " << y;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "fillers/page_layout.h"
 #include "main_harness.h"
 #include "mainpart/model_reader.h"
 
@@ -58,9 +59,11 @@ TEST_F(ModelFileTest, PagesAndMaterialsResolveToAlignedBlocks) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(model->textureBlock) % kTexturePageBytes, 0u);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(model->bumpBlock) % kBumpPageBytes, 0u);
     const std::uint32_t* page1 = model->textureBlock + kTexturePageTexels;
+    // Stored in the pages' tiles: texel i of the file's rows sits at its row and column's offset.
     for (int i : {0, 1, 255, 256, 40000, 65535}) {
         const std::uint8_t* rgb = &second[3 * indices[i]];
-        EXPECT_EQ(page1[i], (std::uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2]) << "texel " << i;
+        EXPECT_EQ(page1[pageOffset(i / 256, i % 256)], (std::uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2])
+            << "texel " << i;
     }
     // The dynamic page follows the file's pages and starts black.
     EXPECT_EQ(model->dynamicPage, model->textureBlock + 2 * kTexturePageTexels);
@@ -73,7 +76,7 @@ TEST_F(ModelFileTest, PagesAndMaterialsResolveToAlignedBlocks) {
     const std::uint16_t* slopes = model->bumpBlock + 65536;
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
-            ASSERT_EQ(slopes[y * 256 + x], expectedSlope(heights, x, y)) << "at " << x << ", " << y;
+            ASSERT_EQ(slopes[pageOffset(y, x)], expectedSlope(heights, x, y)) << "at " << x << ", " << y;
         }
     }
 

@@ -3,12 +3,13 @@
 
 #include <png.h>
 
+#include "fillers/page_layout.h"
 #include "platform/png_file.h"
 
 namespace veldrin::tools {
 namespace {
 
-constexpr png_uint_32 kPageSide = 256;
+constexpr png_uint_32 kPictureSide = 256;
 
 // Opens the file's header and checks the page size and the stored format.
 bool beginPage(png_image& image, const std::string& path, bool colour, std::string& error) {
@@ -19,7 +20,7 @@ bool beginPage(png_image& image, const std::string& path, bool colour, std::stri
         return false;
     }
     std::string problem;
-    if (image.width != kPageSide || image.height != kPageSide) {
+    if (image.width != kPictureSide || image.height != kPictureSide) {
         problem =
             "is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", not 256 x 256";
     } else if ((image.format & PNG_FORMAT_FLAG_ALPHA) != 0 || (image.format & PNG_FORMAT_FLAG_LINEAR) != 0) {
@@ -49,10 +50,12 @@ bool readTexturePage(const std::string& path, std::vector<std::uint32_t>& texels
         png_image_free(&image);
         return false;
     }
-    texels.resize(kPageSide * kPageSide);
-    for (std::size_t i = 0; i < texels.size(); ++i) {
-        texels[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    std::vector<std::uint32_t> rows(kPictureSide * kPictureSide);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
     }
+    texels.resize(rows.size());
+    storeAsPage(rows.data(), texels.data());
     return true;
 }
 

@@ -7,7 +7,8 @@
 
 namespace veldrin::tools {
 
-// Reads a 256 x 256 colour PNG (no alpha) as texels 0x00RRGGBB. On failure returns false and says why.
+// Reads a 256 x 256 colour PNG (no alpha) as a texture page of texels 0x00RRGGBB. On failure returns false
+// and says why.
 bool readTexturePage(const std::string& path, std::vector<std::uint32_t>& texels, std::string& error);
 
 // Reads a 256 x 256 8-bit grey PNG as heights.

@@ -1,0 +1,291 @@
+// The texel run kernels: one pixel at a time everywhere, four at a time with SSE2, eight with AVX2 (chosen
+// at run time, so that one build runs on every x86-64).
+//
+// The vector kernels blend with every channel in a 16-bit lane: (8 A + h (B - A)) >> 3 is
+// floor(((8 - h) A + h B) / 8) (never negative, at most 2,040), the same byte as the packed words of
+// filteredTexel. The packed words also decide a top byte, which the lanes do not model: a group of pixels
+// whose texels have any top byte set is done one pixel at a time.
+#include "fillers/texel_runs.h"
+
+#include "fillers/bilinear_kernel.h"
+#include "fillers/texel_coordinates.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VELDRIN_X86_KERNELS 1
+#endif
+
+namespace veldrin {
+namespace {
+
+constexpr std::uint32_t kOneTexel = 1u << 16;
+constexpr std::uint32_t kTopByte = 0xFF000000u;
+
+void nearestOneByOne(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                     std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        out[i] = texture[texelIndex(u, v)];
+        u += du;
+        v += dv;
+    }
+}
+
+void filteredOneByOne(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                      std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        out[i] = filteredTexel(texture, u, v);
+        u += du;
+        v += dv;
+    }
+}
+
+#if defined(VELDRIN_X86_KERNELS)
+
+// ---- four pixels at a time (SSE2) ----
+
+__m128i rowBits4(__m128i v) {
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xFC00)),
+                        _mm_and_si128(_mm_srli_epi32(v, 14), _mm_set1_epi32(0x000C)));
+}
+
+__m128i columnBits4(__m128i u) {
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(u, 14), _mm_set1_epi32(0x03F0)),
+                        _mm_and_si128(_mm_srli_epi32(u, 16), _mm_set1_epi32(0x0003)));
+}
+
+// Page offsets are below 65,536, so each lane's low half is the whole offset.
+__m128i loadFour(const std::uint32_t* texture, __m128i offsets) {
+    return _mm_setr_epi32(static_cast<int>(texture[_mm_extract_epi16(offsets, 0)]),
+                          static_cast<int>(texture[_mm_extract_epi16(offsets, 2)]),
+                          static_cast<int>(texture[_mm_extract_epi16(offsets, 4)]),
+                          static_cast<int>(texture[_mm_extract_epi16(offsets, 6)]));
+}
+
+__m128i firstFour(std::uint32_t start, std::uint32_t step) {
+    return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(start + step),
+                          static_cast<int>(start + 2 * step), static_cast<int>(start + 3 * step));
+}
+
+// The top three fraction bits of each coordinate, in both 16-bit halves of its lane.
+__m128i weights4(__m128i coordinates) {
+    const __m128i k = _mm_srli_epi32(_mm_slli_epi32(coordinates, 16), 16 + kFilterWeightShift);
+    return _mm_or_si128(k, _mm_slli_epi32(k, 16));
+}
+
+__m128i blend4(__m128i x, __m128i y, __m128i k) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(x, 3), _mm_mullo_epi16(_mm_sub_epi16(y, x), k)), 3);
+}
+
+// Two pixels' bilinear texels as 16-bit channel lanes, from their texels widened to 16 bits.
+__m128i blendTwo4(__m128i a, __m128i b, __m128i c, __m128i d, __m128i h, __m128i w) {
+    return blend4(blend4(a, b, h), blend4(c, d, h), w);
+}
+
+void nearestFour(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                 std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    std::int32_t i = 0;
+    if (count >= 4) {
+        const __m128i uStep = _mm_set1_epi32(static_cast<int>(du * 4));
+        const __m128i vStep = _mm_set1_epi32(static_cast<int>(dv * 4));
+        __m128i us = firstFour(u, du);
+        __m128i vs = firstFour(v, dv);
+        for (; i + 4 <= count; i += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             loadFour(texture, _mm_or_si128(rowBits4(vs), columnBits4(us))));
+            us = _mm_add_epi32(us, uStep);
+            vs = _mm_add_epi32(vs, vStep);
+        }
+        u += du * static_cast<std::uint32_t>(i);
+        v += dv * static_cast<std::uint32_t>(i);
+    }
+    nearestOneByOne(texture, out + i, count - i, u, du, v, dv);
+}
+
+void filteredFour(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                  std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    const __m128i uStep = _mm_set1_epi32(static_cast<int>(du * 4));
+    const __m128i vStep = _mm_set1_epi32(static_cast<int>(dv * 4));
+    const __m128i oneTexel = _mm_set1_epi32(static_cast<int>(kOneTexel));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i us = firstFour(u, du);
+    __m128i vs = firstFour(v, dv);
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i row = rowBits4(vs);
+        const __m128i nextRow = rowBits4(_mm_add_epi32(vs, oneTexel));
+        const __m128i column = columnBits4(us);
+        const __m128i nextColumn = columnBits4(_mm_add_epi32(us, oneTexel));
+        const __m128i a = loadFour(texture, _mm_or_si128(row, column));
+        const __m128i b = loadFour(texture, _mm_or_si128(row, nextColumn));
+        const __m128i c = loadFour(texture, _mm_or_si128(nextRow, column));
+        const __m128i d = loadFour(texture, _mm_or_si128(nextRow, nextColumn));
+        const __m128i tops = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)),
+                                           _mm_set1_epi32(static_cast<int>(kTopByte)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(tops, zero)) == 0xFFFF) {
+            const __m128i h = weights4(us);
+            const __m128i w = weights4(vs);
+            const __m128i hLow = _mm_unpacklo_epi32(h, h);
+            const __m128i wLow = _mm_unpacklo_epi32(w, w);
+            const __m128i hHigh = _mm_unpackhi_epi32(h, h);
+            const __m128i wHigh = _mm_unpackhi_epi32(w, w);
+            const __m128i low = blendTwo4(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                          _mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), hLow, wLow);
+            const __m128i high = blendTwo4(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                           _mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), hHigh, wHigh);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        } else {
+            filteredOneByOne(texture, out + i, 4, u + du * static_cast<std::uint32_t>(i), du,
+                             v + dv * static_cast<std::uint32_t>(i), dv);
+        }
+        us = _mm_add_epi32(us, uStep);
+        vs = _mm_add_epi32(vs, vStep);
+    }
+    filteredOneByOne(texture, out + i, count - i, u + du * static_cast<std::uint32_t>(i), du,
+                     v + dv * static_cast<std::uint32_t>(i), dv);
+}
+
+// ---- eight pixels at a time (AVX2) ----
+// Helpers are functions, not lambdas: a lambda would not take its enclosing function's target.
+
+#define VELDRIN_AVX2 __attribute__((target("avx2")))
+
+VELDRIN_AVX2 __m256i rowBits8(__m256i v) {
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xFC00)),
+                           _mm256_and_si256(_mm256_srli_epi32(v, 14), _mm256_set1_epi32(0x000C)));
+}
+
+VELDRIN_AVX2 __m256i columnBits8(__m256i u) {
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 14), _mm256_set1_epi32(0x03F0)),
+                           _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0x0003)));
+}
+
+VELDRIN_AVX2 __m256i loadEight(const std::uint32_t* texture, __m256i offsets) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), offsets, 4);
+}
+
+VELDRIN_AVX2 __m256i firstEight(std::uint32_t start, std::uint32_t step) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
+                            _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step))));
+}
+
+// The first `count` lanes (0..8) of a store mask.
+VELDRIN_AVX2 __m256i firstLanes(std::int32_t count) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
+}
+
+VELDRIN_AVX2 __m256i weights8(__m256i coordinates) {
+    const __m256i k = _mm256_srli_epi32(_mm256_slli_epi32(coordinates, 16), 16 + kFilterWeightShift);
+    return _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+}
+
+VELDRIN_AVX2 __m256i blend8(__m256i x, __m256i y, __m256i k) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(x, 3), _mm256_mullo_epi16(_mm256_sub_epi16(y, x), k)), 3);
+}
+
+VELDRIN_AVX2 void nearestEight(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                               std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    const __m256i uStep = _mm256_set1_epi32(static_cast<int>(du * 8));
+    const __m256i vStep = _mm256_set1_epi32(static_cast<int>(dv * 8));
+    __m256i us = firstEight(u, du);
+    __m256i vs = firstEight(v, dv);
+    for (std::int32_t i = 0; i < count; i += 8) {
+        const __m256i texels = loadEight(texture, _mm256_or_si256(rowBits8(vs), columnBits8(us)));
+        if (i + 8 <= count) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
+        } else {
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), firstLanes(count - i), texels);
+        }
+        us = _mm256_add_epi32(us, uStep);
+        vs = _mm256_add_epi32(vs, vStep);
+    }
+}
+
+// Eight pixels' texels; false (and nothing written) when a texel has a top byte set.
+VELDRIN_AVX2 bool filteredGroupOfEight(const std::uint32_t* texture, __m256i us, __m256i vs,
+                                       std::uint32_t* out, std::int32_t count) {
+    const __m256i oneTexel = _mm256_set1_epi32(static_cast<int>(kOneTexel));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i row = rowBits8(vs);
+    const __m256i nextRow = rowBits8(_mm256_add_epi32(vs, oneTexel));
+    const __m256i column = columnBits8(us);
+    const __m256i nextColumn = columnBits8(_mm256_add_epi32(us, oneTexel));
+    const __m256i a = loadEight(texture, _mm256_or_si256(row, column));
+    const __m256i b = loadEight(texture, _mm256_or_si256(row, nextColumn));
+    const __m256i c = loadEight(texture, _mm256_or_si256(nextRow, column));
+    const __m256i d = loadEight(texture, _mm256_or_si256(nextRow, nextColumn));
+    const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+    if (!_mm256_testz_si256(all, _mm256_set1_epi32(static_cast<int>(kTopByte)))) {
+        return false;
+    }
+    // Within each 128-bit half, the low unpacks hold its first two pixels and the high ones its last two;
+    // the weights are spread in the same order, and the pack puts the pixels back in theirs.
+    const __m256i h = weights8(us);
+    const __m256i w = weights8(vs);
+    const __m256i hLow = _mm256_unpacklo_epi32(h, h);
+    const __m256i wLow = _mm256_unpacklo_epi32(w, w);
+    const __m256i hHigh = _mm256_unpackhi_epi32(h, h);
+    const __m256i wHigh = _mm256_unpackhi_epi32(w, w);
+    const __m256i low = blend8(blend8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), hLow),
+                               blend8(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), hLow), wLow);
+    const __m256i high =
+        blend8(blend8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), hHigh),
+               blend8(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), hHigh), wHigh);
+    const __m256i texels = _mm256_packus_epi16(low, high);
+    if (count >= 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texels);
+    } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), firstLanes(count), texels);
+    }
+    return true;
+}
+
+VELDRIN_AVX2 void filteredEight(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    const __m256i uStep = _mm256_set1_epi32(static_cast<int>(du * 8));
+    const __m256i vStep = _mm256_set1_epi32(static_cast<int>(dv * 8));
+    __m256i us = firstEight(u, du);
+    __m256i vs = firstEight(v, dv);
+    for (std::int32_t i = 0; i < count; i += 8) {
+        const std::int32_t group = count - i < 8 ? count - i : 8;
+        if (!filteredGroupOfEight(texture, us, vs, out + i, group)) {
+            filteredOneByOne(texture, out + i, group, u + du * static_cast<std::uint32_t>(i), du,
+                             v + dv * static_cast<std::uint32_t>(i), dv);
+        }
+        us = _mm256_add_epi32(us, uStep);
+        vs = _mm256_add_epi32(vs, vStep);
+    }
+}
+
+#undef VELDRIN_AVX2
+
+#endif  // VELDRIN_X86_KERNELS
+
+constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne};
+#if defined(VELDRIN_X86_KERNELS)
+constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour};
+constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight};
+#endif
+
+}  // namespace
+
+std::vector<TexelRunKernels> runnableTexelRunKernels() {
+    std::vector<TexelRunKernels> kernels{kOneByOne};
+#if defined(VELDRIN_X86_KERNELS)
+    kernels.push_back(kFour);  // every x86-64 has SSE2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        kernels.push_back(kEight);
+    }
+#endif
+    return kernels;
+}
+
+const TexelRunKernels& texelRunKernels() {
+    static const TexelRunKernels widest = runnableTexelRunKernels().back();
+    return widest;
+}
+
+}  // namespace veldrin

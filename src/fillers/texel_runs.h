@@ -1,0 +1,37 @@
+// Texel runs: the texels of a span's pixels, many at a time, with the widest vector kernels the processor
+// runs. Every kernel gives each pixel exactly the bits of the one-texel functions (texelIndex, filteredTexel).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace veldrin {
+
+// The texels of `count` pixels from coordinates (u, v) stepping by (du, dv), into out[0..count-1]; nothing
+// past it is written.
+using TexelRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                          std::uint32_t du, std::uint32_t v, std::uint32_t dv);
+
+struct TexelRunKernels {
+    const char* name;
+    TexelRun nearest;   // the texel at each pixel's coordinates
+    TexelRun filtered;  // the bilinear texel
+};
+
+// The kernels this program draws with: the widest this processor runs, chosen once.
+const TexelRunKernels& texelRunKernels();
+
+// Every kernel set this processor runs, narrowest first (the tests compare them all).
+std::vector<TexelRunKernels> runnableTexelRunKernels();
+
+inline void nearestTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                            std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    texelRunKernels().nearest(texture, out, count, u, du, v, dv);
+}
+
+inline void filteredTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                             std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    texelRunKernels().filtered(texture, out, count, u, du, v, dv);
+}
+
+}  // namespace veldrin
