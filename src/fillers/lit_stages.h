@@ -20,10 +20,11 @@ namespace veldrin {
 // pieces give the same pixels).
 inline constexpr std::int32_t kLitRowBufferLength = 1600;
 
-// Three shading values in 8.8 (value x 256), stepped per pixel by their integer gradients.
+// Three shading values in 8.8 (value x 256), stepped per pixel by their integer gradients. Each array has
+// a fourth, unused entry, so that a span's values arrive as one 16-byte store and leave as one load.
 struct ShadeSteps {
-    std::uint32_t value[3];
-    std::uint32_t gradient[3];
+    std::uint32_t value[4];
+    std::uint32_t gradient[4];
 
     void step() {
         value[0] += gradient[0];

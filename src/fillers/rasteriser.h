@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -119,15 +120,19 @@ struct Gradients {
     float perPixel[kSlotCount];
     std::uint32_t affineStepU;  // ceil(du/dx), affine path
     std::uint32_t affineStepV;
-    std::uint32_t shadeStep[3];  // ceil(dshade/dx), lit fillers
+    std::uint32_t shadeStep[4];  // ceil(dshade/dx), lit fillers (the fourth is unused)
 };
 
 // Four ceilings, each exactly ceilFloatToInt. With SSE2 the four convert together when all lie inside the
 // 32-bit range (truncate, then step up where the truncation lies below the value, as the scalar form does);
-// otherwise, or without SSE2, one at a time.
-inline void ceilFourFloatsToInt(const float (&values)[4], std::int32_t (&ceilings)[4]) {
+// otherwise, or without SSE2, one at a time. The values come in registers and the ceilings go out in one
+// 16-byte store: a vector load of values just stored one by one would wait for the stores to drain.
+// Unsigned words receive the ceilings' two's-complement bits.
+template <class Word>
+requires(sizeof(Word) == 4) inline void ceilFourFloatsToInt(float a, float b, float c, float d,
+                                                            Word (&ceilings)[4]) {
 #if defined(__SSE2__)
-    const __m128 x = _mm_loadu_ps(values);
+    const __m128 x = _mm_setr_ps(a, b, c, d);
     const __m128 inside =
         _mm_and_ps(_mm_cmpgt_ps(x, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(x, _mm_set1_ps(2147483648.0f)));
     if (_mm_movemask_ps(inside) == 0xF) {
@@ -138,9 +143,10 @@ inline void ceilFourFloatsToInt(const float (&values)[4], std::int32_t (&ceiling
         return;
     }
 #endif
-    for (std::int32_t k = 0; k < 4; ++k) {
-        ceilings[k] = ceilFloatToInt(values[k]);
-    }
+    ceilings[0] = static_cast<Word>(ceilFloatToInt(a));
+    ceilings[1] = static_cast<Word>(ceilFloatToInt(b));
+    ceilings[2] = static_cast<Word>(ceilFloatToInt(c));
+    ceilings[3] = static_cast<Word>(ceilFloatToInt(d));
 }
 
 // A perspective span: W pixels from `target`, attributes u' = u x invDepth, v', w' at the first pixel. Runs
@@ -166,10 +172,9 @@ inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_
         reciprocal = 1.0f / w;
         const float endU = u * reciprocal;
         const float endV = v * reciprocal;
-        const float values[4] = {startU, (endU - startU) * runReciprocal[count], startV,
-                                 (endV - startV) * runReciprocal[count]};
         std::int32_t ceilings[4];
-        ceilFourFloatsToInt(values, ceilings);
+        ceilFourFloatsToInt(startU, (endU - startU) * runReciprocal[count], startV,
+                            (endV - startV) * runReciprocal[count], ceilings);
         stage.run(target, count, static_cast<std::uint32_t>(ceilings[0]),
                   static_cast<std::uint32_t>(ceilings[1]), static_cast<std::uint32_t>(ceilings[2]),
                   static_cast<std::uint32_t>(ceilings[3]));
@@ -214,16 +219,11 @@ inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, st
     const float* g = gradients.perPixel;
     std::uint32_t* pixels = target.pixel(static_cast<std::int32_t>(firstColumn), row);
     if constexpr (kLit) {
-        const float values[4] = {attributes[kSlotShade] + prestep * g[kSlotShade],
-                                 attributes[kSlotShade + 1] + prestep * g[kSlotShade + 1],
-                                 attributes[kSlotShade + 2] + prestep * g[kSlotShade + 2], 0.0f};
-        std::int32_t ceilings[4];
-        ceilFourFloatsToInt(values, ceilings);
         ShadeSteps shades;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            shades.value[k] = static_cast<std::uint32_t>(ceilings[k]);
-            shades.gradient[k] = gradients.shadeStep[k];
-        }
+        ceilFourFloatsToInt(attributes[kSlotShade] + prestep * g[kSlotShade],
+                            attributes[kSlotShade + 1] + prestep * g[kSlotShade + 1],
+                            attributes[kSlotShade + 2] + prestep * g[kSlotShade + 2], 0.0f, shades.value);
+        std::memcpy(shades.gradient, gradients.shadeStep, sizeof shades.gradient);
         stage.beginSpan(pixels, shades);
     } else {
         stage.beginSpan(pixels, ShadeSteps{});
@@ -300,10 +300,8 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
         gradients.affineStepV = static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotV]));
     }
     if constexpr (kLit) {
-        for (std::int32_t k = 0; k < 3; ++k) {
-            gradients.shadeStep[k] =
-                static_cast<std::uint32_t>(ceilFloatToInt(gradients.perPixel[kSlotShade + k]));
-        }
+        ceilFourFloatsToInt(gradients.perPixel[kSlotShade], gradients.perPixel[kSlotShade + 1],
+                            gradients.perPixel[kSlotShade + 2], 0.0f, gradients.shadeStep);
     }
 
     // Upper part: rows from A down to the middle corner; lower part: on to the bottom corner.

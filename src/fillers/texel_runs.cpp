@@ -130,8 +130,9 @@ void filteredFour(const std::uint32_t* texture, std::uint32_t* out, std::int32_t
             const __m128i wHigh = _mm_unpackhi_epi32(w, w);
             const __m128i low = blendTwo4(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
                                           _mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), hLow, wLow);
-            const __m128i high = blendTwo4(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                                           _mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), hHigh, wHigh);
+            const __m128i high =
+                blendTwo4(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero),
+                          _mm_unpackhi_epi8(d, zero), hHigh, wHigh);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
         } else {
             filteredOneByOne(texture, out + i, 4, u + du * static_cast<std::uint32_t>(i), du,
@@ -175,14 +176,28 @@ VELDRIN_AVX2 __m256i firstLanes(std::int32_t count) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
 }
 
-VELDRIN_AVX2 __m256i weights8(__m256i coordinates) {
+// Each pixel's byte weights (8 - k, k) for every channel, as maddubs takes them beside bytes (x, y)
+// interleaved: the low half of a 256-bit unpack holds pixels 0, 1 (4, 5 in the upper 128 bits), the high
+// half pixels 2, 3 (6, 7).
+VELDRIN_AVX2 void byteWeights8(__m256i coordinates, __m256i& low, __m256i& high) {
     const __m256i k = _mm256_srli_epi32(_mm256_slli_epi32(coordinates, 16), 16 + kFilterWeightShift);
-    return _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+    const __m256i pair =
+        _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(kFilterWeightOne), k), _mm256_slli_epi32(k, 8));
+    const __m256i pairs = _mm256_or_si256(pair, _mm256_slli_epi32(pair, 16));
+    low = _mm256_unpacklo_epi32(pairs, pairs);
+    high = _mm256_unpackhi_epi32(pairs, pairs);
 }
 
-VELDRIN_AVX2 __m256i blend8(__m256i x, __m256i y, __m256i k) {
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_slli_epi16(x, 3), _mm256_mullo_epi16(_mm256_sub_epi16(y, x), k)), 3);
+// floor(((8 - k) x + k y) / 8) per channel, from bytes x, y interleaved and their weights: at most 2,040
+// before the shift, so the signed 16-bit sums never saturate.
+VELDRIN_AVX2 __m256i blendBytes8(__m256i interleaved, __m256i weights) {
+    return _mm256_srli_epi16(_mm256_maddubs_epi16(interleaved, weights), 3);
+}
+
+// The column blend of two row blends (16-bit lanes, each at most 255): the top in the low byte of each
+// lane and the bottom in the high byte are the interleaved bytes the blend takes.
+VELDRIN_AVX2 __m256i blendRows8(__m256i top, __m256i bottom, __m256i weights) {
+    return blendBytes8(_mm256_or_si256(top, _mm256_slli_epi16(bottom, 8)), weights);
 }
 
 VELDRIN_AVX2 void nearestEight(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
@@ -207,7 +222,6 @@ VELDRIN_AVX2 void nearestEight(const std::uint32_t* texture, std::uint32_t* out,
 VELDRIN_AVX2 bool filteredGroupOfEight(const std::uint32_t* texture, __m256i us, __m256i vs,
                                        std::uint32_t* out, std::int32_t count) {
     const __m256i oneTexel = _mm256_set1_epi32(static_cast<int>(kOneTexel));
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i row = rowBits8(vs);
     const __m256i nextRow = rowBits8(_mm256_add_epi32(vs, oneTexel));
     const __m256i column = columnBits8(us);
@@ -220,19 +234,13 @@ VELDRIN_AVX2 bool filteredGroupOfEight(const std::uint32_t* texture, __m256i us,
     if (!_mm256_testz_si256(all, _mm256_set1_epi32(static_cast<int>(kTopByte)))) {
         return false;
     }
-    // Within each 128-bit half, the low unpacks hold its first two pixels and the high ones its last two;
-    // the weights are spread in the same order, and the pack puts the pixels back in theirs.
-    const __m256i h = weights8(us);
-    const __m256i w = weights8(vs);
-    const __m256i hLow = _mm256_unpacklo_epi32(h, h);
-    const __m256i wLow = _mm256_unpacklo_epi32(w, w);
-    const __m256i hHigh = _mm256_unpackhi_epi32(h, h);
-    const __m256i wHigh = _mm256_unpackhi_epi32(w, w);
-    const __m256i low = blend8(blend8(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), hLow),
-                               blend8(_mm256_unpacklo_epi8(c, zero), _mm256_unpacklo_epi8(d, zero), hLow), wLow);
-    const __m256i high =
-        blend8(blend8(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), hHigh),
-               blend8(_mm256_unpackhi_epi8(c, zero), _mm256_unpackhi_epi8(d, zero), hHigh), wHigh);
+    __m256i hLow, hHigh, wLow, wHigh;
+    byteWeights8(us, hLow, hHigh);
+    byteWeights8(vs, wLow, wHigh);
+    const __m256i low = blendRows8(blendBytes8(_mm256_unpacklo_epi8(a, b), hLow),
+                                   blendBytes8(_mm256_unpacklo_epi8(c, d), hLow), wLow);
+    const __m256i high = blendRows8(blendBytes8(_mm256_unpackhi_epi8(a, b), hHigh),
+                                    blendBytes8(_mm256_unpackhi_epi8(c, d), hHigh), wHigh);
     const __m256i texels = _mm256_packus_epi16(low, high);
     if (count >= 8) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texels);

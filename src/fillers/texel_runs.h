@@ -1,5 +1,6 @@
 // Texel runs: the texels of a span's pixels, many at a time, with the widest vector kernels the processor
-// runs. Every kernel gives each pixel exactly the bits of the one-texel functions (texelIndex, filteredTexel).
+// runs. Every kernel gives each pixel exactly the bits of the one-texel functions (texelIndex,
+// filteredTexel).
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,8 @@ namespace veldrin {
 
 // The texels of `count` pixels from coordinates (u, v) stepping by (du, dv), into out[0..count-1]; nothing
 // past it is written.
-using TexelRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count, std::uint32_t u,
-                          std::uint32_t du, std::uint32_t v, std::uint32_t dv);
+using TexelRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                          std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv);
 
 struct TexelRunKernels {
     const char* name;

@@ -61,7 +61,7 @@ TEST(FloatCeiling, FourAtOnceAgreeWithOneAtATime) {
     for (std::size_t first = 0; first + 4 <= samples.size(); ++first) {
         const float values[4] = {samples[first], samples[first + 1], samples[first + 2], samples[first + 3]};
         std::int32_t ceilings[4];
-        rasteriser::ceilFourFloatsToInt(values, ceilings);
+        rasteriser::ceilFourFloatsToInt(values[0], values[1], values[2], values[3], ceilings);
         for (int k = 0; k < 4; ++k) {
             ASSERT_EQ(ceilings[k], ceilFloatToInt(values[k])) << std::hexfloat << values[k];
         }
