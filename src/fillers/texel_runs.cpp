@@ -1,5 +1,5 @@
-// The texel run kernels: one pixel at a time everywhere, four at a time with SSE2, eight with AVX2 (chosen
-// at run time, so that one build runs on every x86-64).
+// The texel run kernels: one pixel at a time everywhere, four at a time with SSE2, eight with AVX2, sixteen
+// with AVX-512 (chosen at run time, so that one build runs on every x86-64).
 //
 // The vector kernels blend with every channel in a 16-bit lane: (8 A + h (B - A)) >> 3 is
 // floor(((8 - h) A + h B) / 8) (never negative, at most 2,040), the same byte as the packed words of
@@ -170,10 +170,14 @@ VELDRIN_AVX2 __m256i firstEight(std::uint32_t start, std::uint32_t step) {
                             _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(step))));
 }
 
-// The first `count` lanes (0..8) of a store mask.
-VELDRIN_AVX2 __m256i firstLanes(std::int32_t count) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), lane);
+// The first `count` (1..7) texels of a group: masked stores are microcoded on some processors, so
+// the group goes to a scratch line and the words are copied.
+VELDRIN_AVX2 void storeFirst(std::uint32_t* out, __m256i texels, std::int32_t count) {
+    alignas(32) std::uint32_t group[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(group), texels);
+    for (std::int32_t k = 0; k < count; ++k) {
+        out[k] = group[k];
+    }
 }
 
 // Each pixel's byte weights (8 - k, k) for every channel, as maddubs takes them beside bytes (x, y)
@@ -211,7 +215,7 @@ VELDRIN_AVX2 void nearestEight(const std::uint32_t* texture, std::uint32_t* out,
         if (i + 8 <= count) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
         } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), firstLanes(count - i), texels);
+            storeFirst(out + i, texels, count - i);
         }
         us = _mm256_add_epi32(us, uStep);
         vs = _mm256_add_epi32(vs, vStep);
@@ -245,7 +249,7 @@ VELDRIN_AVX2 bool filteredGroupOfEight(const std::uint32_t* texture, __m256i us,
     if (count >= 8) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), texels);
     } else {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out), firstLanes(count), texels);
+        storeFirst(out, texels, count);
     }
     return true;
 }
@@ -269,12 +273,135 @@ VELDRIN_AVX2 void filteredEight(const std::uint32_t* texture, std::uint32_t* out
 
 #undef VELDRIN_AVX2
 
+// ---- sixteen pixels at a time (AVX-512 F and BW) ----
+// A perspective run is at most 16 pixels: one group each. Stores of fewer lanes are masked.
+
+#define VELDRIN_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
+// reports as maybe uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+VELDRIN_AVX512 __m512i rowBits16(__m512i v) {
+    return _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(0xFC00)),
+                           _mm512_and_si512(_mm512_srli_epi32(v, 14), _mm512_set1_epi32(0x000C)));
+}
+
+VELDRIN_AVX512 __m512i columnBits16(__m512i u) {
+    return _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(u, 14), _mm512_set1_epi32(0x03F0)),
+                           _mm512_and_si512(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(0x0003)));
+}
+
+VELDRIN_AVX512 __m512i loadSixteen(const std::uint32_t* texture, __m512i offsets) {
+    return _mm512_i32gather_epi32(offsets, texture, 4);
+}
+
+VELDRIN_AVX512 __m512i firstSixteen(std::uint32_t start, std::uint32_t step) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(start)),
+                            _mm512_mullo_epi32(lane, _mm512_set1_epi32(static_cast<int>(step))));
+}
+
+VELDRIN_AVX512 void storeSixteen(std::uint32_t* out, __m512i texels, std::int32_t count) {
+    if (count >= 16) {
+        _mm512_storeu_si512(out, texels);
+    } else {
+        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << count) - 1), texels);
+    }
+}
+
+VELDRIN_AVX512 void byteWeights16(__m512i coordinates, __m512i& low, __m512i& high) {
+    const __m512i k = _mm512_srli_epi32(_mm512_slli_epi32(coordinates, 16), 16 + kFilterWeightShift);
+    const __m512i pair =
+        _mm512_or_si512(_mm512_sub_epi32(_mm512_set1_epi32(kFilterWeightOne), k), _mm512_slli_epi32(k, 8));
+    const __m512i pairs = _mm512_or_si512(pair, _mm512_slli_epi32(pair, 16));
+    low = _mm512_unpacklo_epi32(pairs, pairs);
+    high = _mm512_unpackhi_epi32(pairs, pairs);
+}
+
+VELDRIN_AVX512 __m512i blendBytes16(__m512i interleaved, __m512i weights) {
+    return _mm512_srli_epi16(_mm512_maddubs_epi16(interleaved, weights), 3);
+}
+
+VELDRIN_AVX512 __m512i blendRows16(__m512i top, __m512i bottom, __m512i weights) {
+    return blendBytes16(_mm512_or_si512(top, _mm512_slli_epi16(bottom, 8)), weights);
+}
+
+VELDRIN_AVX512 void nearestSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                   std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
+    __m512i us = firstSixteen(u, du);
+    __m512i vs = firstSixteen(v, dv);
+    for (std::int32_t i = 0; i < count; i += 16) {
+        storeSixteen(out + i, loadSixteen(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us))),
+                     count - i);
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
+// Sixteen pixels' texels (the first `count` stored); false, and nothing written, when a texel has a top
+// byte set. The unpacks and the pack work within 128-bit quarters, four pixels each, as in the AVX2 group.
+VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i us, __m512i vs,
+                                           std::uint32_t* out, std::int32_t count) {
+    const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
+    const __m512i row = rowBits16(vs);
+    const __m512i nextRow = rowBits16(_mm512_add_epi32(vs, oneTexel));
+    const __m512i column = columnBits16(us);
+    const __m512i nextColumn = columnBits16(_mm512_add_epi32(us, oneTexel));
+    const __m512i a = loadSixteen(texture, _mm512_or_si512(row, column));
+    const __m512i b = loadSixteen(texture, _mm512_or_si512(row, nextColumn));
+    const __m512i c = loadSixteen(texture, _mm512_or_si512(nextRow, column));
+    const __m512i d = loadSixteen(texture, _mm512_or_si512(nextRow, nextColumn));
+    const __m512i all = _mm512_or_si512(_mm512_or_si512(a, b), _mm512_or_si512(c, d));
+    if (_mm512_test_epi32_mask(all, _mm512_set1_epi32(static_cast<int>(kTopByte))) != 0) {
+        return false;
+    }
+    __m512i hLow, hHigh, wLow, wHigh;
+    byteWeights16(us, hLow, hHigh);
+    byteWeights16(vs, wLow, wHigh);
+    const __m512i low = blendRows16(blendBytes16(_mm512_unpacklo_epi8(a, b), hLow),
+                                    blendBytes16(_mm512_unpacklo_epi8(c, d), hLow), wLow);
+    const __m512i high = blendRows16(blendBytes16(_mm512_unpackhi_epi8(a, b), hHigh),
+                                     blendBytes16(_mm512_unpackhi_epi8(c, d), hHigh), wHigh);
+    storeSixteen(out, _mm512_packus_epi16(low, high), count);
+    return true;
+}
+
+VELDRIN_AVX512 void filteredSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                    std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
+    __m512i us = firstSixteen(u, du);
+    __m512i vs = firstSixteen(v, dv);
+    for (std::int32_t i = 0; i < count; i += 16) {
+        const std::int32_t group = count - i < 16 ? count - i : 16;
+        if (!filteredGroupOfSixteen(texture, us, vs, out + i, group)) {
+            filteredOneByOne(texture, out + i, group, u + du * static_cast<std::uint32_t>(i), du,
+                             v + dv * static_cast<std::uint32_t>(i), dv);
+        }
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#undef VELDRIN_AVX512
+
 #endif  // VELDRIN_X86_KERNELS
 
 constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne};
 #if defined(VELDRIN_X86_KERNELS)
 constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour};
 constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight};
+constexpr TexelRunKernels kSixteen{"sixteen texels at a time (AVX-512)", nearestSixteen, filteredSixteen};
 #endif
 
 }  // namespace
@@ -286,6 +413,9 @@ std::vector<TexelRunKernels> runnableTexelRunKernels() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
         kernels.push_back(kEight);
+    }
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+        kernels.push_back(kSixteen);
     }
 #endif
     return kernels;
