@@ -1,6 +1,9 @@
 // The filler table and the dispatcher over a draw list.
 #include "fillers/draw_triangle_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "fillers/fill_target.h"
 #include "fillers/lit_stages.h"
 #include "fillers/pixel_stages.h"
@@ -21,19 +24,109 @@ constexpr Filler kFillers[kFillerTypeCount] = {
     &fillTriangle<LitStage<true>, true>,             // BumpLit
 };
 
+void drawEntry(const FillTarget& target, const FillTriangle& triangle) {
+    // A type outside the table is the caller's error; it draws nothing rather than jump anywhere.
+    const auto type = static_cast<std::uint32_t>(triangle.type);
+    if (type < static_cast<std::uint32_t>(kFillerTypeCount)) {
+        kFillers[type](target, triangle);
+    }
+}
+
+// Bands of rows that the workers take one at a time. A triangle that spans several bands is set up, and
+// walked down to each band, once per band, so bands are made tall: about four per worker over the rows the
+// list reaches, each 16 to 64 rows. The last band taken then leaves a short wait at most.
+constexpr std::int32_t kBandsPerWorker = 4;
+constexpr std::int32_t kLeastBandRows = 16;
+constexpr std::int32_t kMostBandRows = 64;
+// Rows past this many bands all go to the last: a stray row cannot make the bins large.
+constexpr std::int32_t kMostBands = 4096;
+
+// The entries of each band, in list order: a triangle goes into every band its rows may reach. A filler
+// draws rows from the top corner's row - 1 down to the bottom corner's row - 2, so the rows between the
+// least corner row - 1 and the greatest - 2 hold all it can draw, whichever corner it takes for the top.
+class TriangleBins {
+  public:
+    TriangleBins(const DrawEntry* entries, std::int32_t count, std::int32_t workers) {
+        std::vector<std::int32_t> firstRow(static_cast<std::size_t>(count));
+        std::vector<std::int32_t> lastRow(static_cast<std::size_t>(count));
+        std::int32_t deepest = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const FillTriangle& triangle = *entries[i].triangle;
+            std::int32_t least = triangle.corners[0]->vertex->screenRow;
+            std::int32_t greatest = least;
+            for (std::int32_t k = 1; k < 3; ++k) {
+                const std::int32_t row = triangle.corners[k]->vertex->screenRow;
+                least = std::min(least, row);
+                greatest = std::max(greatest, row);
+            }
+            firstRow[static_cast<std::size_t>(i)] = least - 1;
+            lastRow[static_cast<std::size_t>(i)] = greatest - 2;
+            deepest = std::max(deepest, greatest - 2);
+        }
+        const std::int32_t rowsPerBand =
+            deepest / (kBandsPerWorker * workers) / kLeastBandRows * kLeastBandRows;
+        bandRows_ = std::clamp(rowsPerBand, kLeastBandRows, kMostBandRows);
+
+        // Counted, then laid out band after band.
+        bandStart_.assign(static_cast<std::size_t>(bandOf(deepest)) + 2, 0);
+        for (std::int32_t i = 0; i < count; ++i) {
+            for (std::int32_t band = bandOf(firstRow[static_cast<std::size_t>(i)]);
+                 band <= bandOf(lastRow[static_cast<std::size_t>(i)]); ++band) {
+                ++bandStart_[static_cast<std::size_t>(band) + 1];
+            }
+        }
+        for (std::size_t band = 1; band < bandStart_.size(); ++band) {
+            bandStart_[band] += bandStart_[band - 1];
+        }
+        std::vector<std::int32_t> filled(bandStart_.begin(), bandStart_.end() - 1);
+        members_.resize(static_cast<std::size_t>(bandStart_.back()));
+        for (std::int32_t i = 0; i < count; ++i) {
+            for (std::int32_t band = bandOf(firstRow[static_cast<std::size_t>(i)]);
+                 band <= bandOf(lastRow[static_cast<std::size_t>(i)]); ++band) {
+                members_[static_cast<std::size_t>(filled[static_cast<std::size_t>(band)]++)] = i;
+            }
+        }
+    }
+
+    std::int32_t bandRows() const { return bandRows_; }
+    std::int32_t bandCount() const { return static_cast<std::int32_t>(bandStart_.size()) - 1; }
+    const std::int32_t* begin(std::int32_t band) const {
+        return members_.data() + bandStart_[static_cast<std::size_t>(band)];
+    }
+    const std::int32_t* end(std::int32_t band) const {
+        return members_.data() + bandStart_[static_cast<std::size_t>(band) + 1];
+    }
+
+  private:
+    // Rows above the first band are the first band's; rows below the last, the last's.
+    std::int32_t bandOf(std::int32_t row) const {
+        if (row < 0) {
+            return 0;
+        }
+        return std::min(row / bandRows_, kMostBands - 1);
+    }
+
+    std::int32_t bandRows_ = kLeastBandRows;
+    std::vector<std::int32_t> bandStart_;
+    std::vector<std::int32_t> members_;
+};
+
 }  // namespace
 
 void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std::int32_t count,
                       std::uint32_t* frameBase, std::int32_t rowLength, RowWorkers* workers) {
-    forEachRowShare(workers, [&](const RowShare& share) {
-        const FillTarget target{frameBase, rowLength, &tables, share};
+    if (workers == nullptr || workers->count() == 1) {
+        const FillTarget target{frameBase, rowLength, &tables, RowShare{}};
         for (std::int32_t i = 0; i < count; ++i) {
-            const FillTriangle& triangle = *entries[i].triangle;
-            // A type outside the table is the caller's error; it draws nothing rather than jump anywhere.
-            const auto type = static_cast<std::uint32_t>(triangle.type);
-            if (type < static_cast<std::uint32_t>(kFillerTypeCount)) {
-                kFillers[type](target, triangle);
-            }
+            drawEntry(target, *entries[i].triangle);
+        }
+        return;
+    }
+    const TriangleBins bins(entries, count, workers->count());
+    forEachRowBand(workers, bins.bandRows(), bins.bandCount(), [&](std::int32_t band, const RowShare& share) {
+        const FillTarget target{frameBase, rowLength, &tables, share};
+        for (const std::int32_t* i = bins.begin(band); i != bins.end(band); ++i) {
+            drawEntry(target, *entries[*i].triangle);
         }
     });
 }

@@ -313,6 +313,9 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     walk.start(left, a, c);  // the left edge starts as A->C in both shapes
     std::int32_t row = a.row - 1;
     for (std::int32_t k = middle.row - a.row; k > 0; --k) {
+        if (target.share.pastBand(row)) {
+            return;  // the rest is another band's
+        }
         if (target.share.owns(row)) {
             drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
         }
@@ -329,6 +332,9 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
         right = lowerShort;
     }
     for (std::int32_t k = bottom.row - middle.row; k > 0; --k) {
+        if (target.share.pastBand(row)) {
+            return;  // the rest is another band's
+        }
         if (target.share.owns(row)) {
             drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
         }

@@ -15,18 +15,36 @@
 
 namespace veldrin {
 
-// The rows one worker owns.
+// The rows one worker owns: its stripes, and when a band is set only those of them inside the band.
 struct RowShare {
     static constexpr int kStripeShift = 4;
     static constexpr std::int32_t kStripeRows = 1 << kStripeShift;
 
     std::int32_t index = 0;
     std::int32_t count = 1;
+    // The band [bandFirst, bandEnd); an empty one (zeroed memory too) is no band: every row.
+    std::int32_t bandFirst = 0;
+    std::int32_t bandEnd = 0;
 
+    // The share of band number `band` of `bandCount`, each `bandRows` rows: the first band reaches up and
+    // the last down without end, so that together they own every row there is.
+    static RowShare band(std::int32_t band, std::int32_t bandCount, std::int32_t bandRows) {
+        constexpr std::int32_t kAbove = INT32_MIN;
+        constexpr std::int32_t kBelow = INT32_MAX;
+        return RowShare{0, 1, band == 0 ? kAbove : band * bandRows,
+                        band == bandCount - 1 ? kBelow : (band + 1) * bandRows};
+    }
+
+    bool hasBand() const { return bandFirst < bandEnd; }
     // A share of zero workers (zeroed memory) owns everything too.
-    bool ownsEverything() const { return count <= 1; }
+    bool ownsEverything() const { return count <= 1 && !hasBand(); }
+    bool inBand(std::int32_t row) const { return !hasBand() || (row >= bandFirst && row < bandEnd); }
+    // Whether row and every row below it lie past the band.
+    bool pastBand(std::int32_t row) const { return hasBand() && row >= bandEnd; }
     // Rows are frame rows, 0 or more.
-    bool owns(std::int32_t row) const { return ownsStripe(static_cast<std::uint32_t>(row) >> kStripeShift); }
+    bool owns(std::int32_t row) const {
+        return inBand(row) && ownsStripe(static_cast<std::uint32_t>(row) >> kStripeShift);
+    }
     // For work shared by columns instead: stripes of 64 columns, so that two workers meet in one cache
     // line of a row at most at a stripe's end.
     static constexpr int kColumnStripeShift = 6;
@@ -50,6 +68,7 @@ struct RowShare {
     }
     // Whether any row of [first, end) is this share's.
     bool ownsAnyRow(std::int32_t first, std::int32_t end) const {
+        clipToBand(first, end);
         if (count <= 1) {
             return first < end;
         }
@@ -68,6 +87,7 @@ struct RowShare {
     // Calls piece(first, end) for each run of owned rows within [first, end), top to bottom.
     template <typename Piece>
     void forEachOwnedRun(std::int32_t first, std::int32_t end, Piece&& piece) const {
+        clipToBand(first, end);
         if (count <= 1) {
             if (first < end) {
                 piece(first, end);
@@ -80,6 +100,14 @@ struct RowShare {
                 piece(row, stop);
             }
             row = stop;
+        }
+    }
+
+  private:
+    void clipToBand(std::int32_t& first, std::int32_t& end) const {
+        if (hasBand()) {
+            first = first > bandFirst ? first : bandFirst;
+            end = end < bandEnd ? end : bandEnd;
         }
     }
 };
@@ -136,6 +164,21 @@ void forEachRowShare(RowWorkers* workers, Job&& job) {
     } else {
         workers->run(job);
     }
+}
+
+// Calls job(band, share) for the bands 0 .. bandCount - 1 of `bandRows` rows (RowShare::band), each band on
+// whichever worker comes for it first: for work whose cost differs from band to band, or from core to
+// core, where a fixed deal would leave the others waiting for the slowest. A worker goes through the
+// bands it takes one at a time, each as a share of its own.
+template <typename Job>
+void forEachRowBand(RowWorkers* workers, std::int32_t bandRows, std::int32_t bandCount, Job&& job) {
+    std::atomic<std::int32_t> next{0};
+    forEachRowShare(workers, [&](const RowShare&) {
+        for (std::int32_t band = next.fetch_add(1, std::memory_order_relaxed); band < bandCount;
+             band = next.fetch_add(1, std::memory_order_relaxed)) {
+            job(band, RowShare::band(band, bandCount, bandRows));
+        }
+    });
 }
 
 // Calls row(y) for every row 0 .. rows - 1, each on the worker that owns it: for work done row by row.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace veldrin {
@@ -44,6 +46,48 @@ TEST(RowShares, TwoWorkersTakeTurnsEveryStripe) {
     EXPECT_TRUE(first.owns(2 * RowShare::kStripeRows));
     EXPECT_TRUE(RowShare{}.ownsEverything());
     EXPECT_TRUE((RowShare{0, 0}.ownsEverything()));  // zeroed memory
+}
+
+// Bands taken by whichever worker comes first: each band is taken once, and the bands' shares own every
+// row exactly once, the first reaching up and the last down past the rows that were asked for.
+TEST(RowBands, EachBandIsTakenOnceAndTheBandsOwnEveryRowOnce) {
+    constexpr std::int32_t kBandRows = 48;
+    for (std::int32_t count : {1, 2, 3}) {
+        RowWorkers workers(count);
+        for (std::int32_t bandCount : {1, 2, 7}) {
+            std::vector<std::atomic<int>> taken(static_cast<std::size_t>(bandCount));
+            std::vector<RowShare> shares(static_cast<std::size_t>(bandCount));
+            forEachRowBand(&workers, kBandRows, bandCount, [&](std::int32_t band, const RowShare& share) {
+                taken[static_cast<std::size_t>(band)] += 1;
+                shares[static_cast<std::size_t>(band)] = share;
+            });
+            for (const std::atomic<int>& t : taken) {
+                ASSERT_EQ(t.load(), 1) << count << " workers, " << bandCount << " bands";
+            }
+            for (std::int32_t row : {INT32_MIN, -5, 0, 47, 48, 95, 96, bandCount * kBandRows - 1,
+                                     bandCount * kBandRows + 300, INT32_MAX - 1}) {
+                int owners = 0;
+                for (const RowShare& share : shares) {
+                    owners += share.owns(row) ? 1 : 0;
+                }
+                ASSERT_EQ(owners, 1) << bandCount << " bands, row " << row;
+            }
+        }
+    }
+}
+
+TEST(RowBands, ABandClipsTheRowsItIsAskedAbout) {
+    const RowShare band = RowShare::band(1, 3, 32);  // rows 32 .. 63
+    EXPECT_FALSE(band.ownsEverything());
+    EXPECT_FALSE(band.ownsAnyRow(0, 32));
+    EXPECT_TRUE(band.ownsAnyRow(20, 33));
+    EXPECT_FALSE(band.ownsAnyRow(64, 200));
+    EXPECT_FALSE(band.pastBand(63));
+    EXPECT_TRUE(band.pastBand(64));
+    std::vector<std::pair<std::int32_t, std::int32_t>> runs;
+    band.forEachOwnedRun(10, 100,
+                         [&](std::int32_t first, std::int32_t end) { runs.emplace_back(first, end); });
+    EXPECT_EQ(runs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{32, 64}}));
 }
 
 TEST(RowWorkersPool, EachRunReachesEveryShareOnce) {
