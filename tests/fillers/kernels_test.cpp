@@ -25,6 +25,21 @@ class BilinearKernel : public ::testing::Test {
     void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) {
         texture[pageOffset(row, column)] = pixel;
     }
+
+    // A filtered run against filteredTexel pixel by pixel, in every bit; nothing past the run is written.
+    void expectFilteredRun(TexelRun run, int count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
+                           std::uint32_t dv) {
+        constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
+        std::vector<std::uint32_t> out(std::size_t(count) + 1, kUntouched);
+        run(texture.data(), out.data(), count, u, du, v, dv);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t pu = u + std::uint32_t(i) * du;
+            const std::uint32_t pv = v + std::uint32_t(i) * dv;
+            ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
+                << std::hex << "count " << count << " pixel " << i << " u " << pu << " v " << pv;
+        }
+        ASSERT_EQ(out[std::size_t(count)], kUntouched);
+    }
 };
 
 TEST_F(BilinearKernel, ZeroFractionsGiveTheTexelItself) {
@@ -95,9 +110,9 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
     }
 }
 
-// Every kernel set this processor runs (one texel at a time, SSE2, AVX2) against the one-texel functions in
-// every bit: random pages with and without top bytes (also mixed within a run), random coordinates and steps,
-// runs of every length up to 40 and long ones; nothing past the run is written.
+// Every kernel set this processor runs (one texel at a time, SSE2, AVX2, AVX-512) against the one-texel
+// functions in every bit: random pages with and without top bytes (also mixed within a run), random
+// coordinates and steps, runs of every length up to 40 and long ones; nothing past the run is written.
 TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
     for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
         SCOPED_TRACE(kernels.name);
@@ -116,16 +131,8 @@ TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
                 const std::uint32_t u = random(), v = random();
                 const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
                 const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-                std::vector<std::uint32_t> out(std::size_t(count) + 1, 0x5A5A5A5Au);
-                kernels.filtered(texture.data(), out.data(), count, u, du, v, dv);
-                for (int i = 0; i < count; ++i) {
-                    const std::uint32_t pu = u + std::uint32_t(i) * du;
-                    const std::uint32_t pv = v + std::uint32_t(i) * dv;
-                    ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
-                        << std::hex << "round " << round << " count " << count << " pixel " << i << " u "
-                        << pu << " v " << pv;
-                }
-                ASSERT_EQ(out[std::size_t(count)], 0x5A5A5A5Au);
+                ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
+                    << "round " << round;
             }
         }
     }
@@ -146,16 +153,8 @@ TEST_F(BilinearKernel, FilteredRunsWrapAtTheEdgesLikeOneTexelAtATime) {
                 const std::uint32_t v = round % 2 == 0 ? random() : 0x00F80000u + random() % 0x80000u;
                 const std::uint32_t du = random() % 0x30000u - 0x18000u;
                 const std::uint32_t dv = random() % 0x30000u - 0x18000u;
-                std::vector<std::uint32_t> out(std::size_t(count) + 1, 0xA5A5A5A5u);
-                kernels.filtered(texture.data(), out.data(), count, u, du, v, dv);
-                for (int i = 0; i < count; ++i) {
-                    const std::uint32_t pu = u + std::uint32_t(i) * du;
-                    const std::uint32_t pv = v + std::uint32_t(i) * dv;
-                    ASSERT_EQ(out[std::size_t(i)], filteredTexel(texture.data(), pu, pv))
-                        << std::hex << "round " << round << " count " << count << " pixel " << i << " u "
-                        << pu;
-                }
-                ASSERT_EQ(out[std::size_t(count)], 0xA5A5A5A5u);
+                ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
+                    << "round " << round;
             }
         }
     }
