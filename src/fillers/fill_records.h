@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "fillers/page_layout.h"
+
 namespace veldrin {
 
 // Outcode bits of FillVertex::clipFlags.
@@ -57,7 +59,7 @@ enum class FillerType : std::int32_t {
 inline constexpr std::int32_t kFillerTypeCount = 6;
 
 // A texture page: 256 x 256 texels 0x00RRGGBB, v selecting the row, stored in tiles (page_layout.h).
-inline constexpr std::int32_t kTexturePageSide = 256;
+inline constexpr std::int32_t kTexturePageSide = static_cast<std::int32_t>(kPageSide);
 inline constexpr std::int32_t kTexturePageTexels = kTexturePageSide * kTexturePageSide;
 
 // Two-sided triangles are kept whatever their winding (the fillers ignore the flag).

@@ -148,7 +148,10 @@ template <bool kBump>
 class LitStage {
   public:
     LitStage(const FillTarget& target, const FillTriangle& triangle)
-        : tables_(*target.tables), texture_(triangle.texture), bumpMap_(triangle.bumpMap) {}
+        : tables_(*target.tables),
+          texture_(triangle.texture),
+          bumpMap_(triangle.bumpMap),
+          nearestRun_(texelRunKernels().nearest) {}
 
     void beginSpan(std::uint32_t* target, const ShadeSteps& shades) {
         target_ = target;
@@ -170,7 +173,7 @@ class LitStage {
                 v += dv;
             }
         } else {
-            nearestTexelRun(texture_, texels_ + count_, count, u, du, v, dv);
+            nearestRun_(texture_, texels_ + count_, count, u, du, v, dv);
         }
         count_ += count;
     }
@@ -193,6 +196,7 @@ class LitStage {
     const ShadingTables& tables_;
     const std::uint32_t* texture_;
     const std::uint16_t* bumpMap_;
+    const TexelRun nearestRun_;  // looked up once per triangle rather than per run
     std::uint32_t* target_ = nullptr;
     ShadeSteps shades_{};
     std::int32_t count_ = 0;

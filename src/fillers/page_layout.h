@@ -11,7 +11,6 @@
 namespace veldrin {
 
 inline constexpr std::uint32_t kPageSide = 256;
-inline constexpr std::uint32_t kTileSide = 4;
 
 // The offset's two halves: the row picks the tile row (bits 10..15) and the row inside the tile (bits 2..3),
 // the column the tile (bits 4..9) and the column inside it (bits 0..1). Both are taken modulo 256.

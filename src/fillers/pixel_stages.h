@@ -16,7 +16,9 @@ namespace veldrin {
 template <bool kFiltered, bool kHalf>
 class UnlitStage {
   public:
-    UnlitStage(const FillTarget& /*target*/, const FillTriangle& triangle) : texture_(triangle.texture) {}
+    UnlitStage(const FillTarget& /*target*/, const FillTriangle& triangle)
+        : texture_(triangle.texture),
+          texelRun_(kFiltered ? texelRunKernels().filtered : texelRunKernels().nearest) {}
 
     void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
 
@@ -31,7 +33,7 @@ class UnlitStage {
                 v += dv;
             }
         } else {
-            nearestTexelRun(texture_, target, count, u, du, v, dv);
+            texelRun_(texture_, target, count, u, du, v, dv);
         }
     }
 
@@ -43,13 +45,13 @@ class UnlitStage {
     void runFiltered(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du,
                      std::uint32_t v, std::uint32_t dv) {
         if constexpr (!kHalf) {
-            filteredTexelRun(texture_, target, count, u, du, v, dv);
+            texelRun_(texture_, target, count, u, du, v, dv);
         } else {
             constexpr std::int32_t kPiece = 64;
             std::uint32_t texels[kPiece];
             while (count > 0) {
                 const std::int32_t n = count < kPiece ? count : kPiece;
-                filteredTexelRun(texture_, texels, n, u, du, v, dv);
+                texelRun_(texture_, texels, n, u, du, v, dv);
                 for (std::int32_t i = 0; i < n; ++i) {
                     target[i] = averagePixels(target[i], texels[i]);
                 }
@@ -62,6 +64,8 @@ class UnlitStage {
     }
 
     const std::uint32_t* texture_;
+    // This processor's nearest or filtered run kernel, looked up once per triangle rather than per run.
+    const TexelRun texelRun_;
 };
 
 }  // namespace veldrin

@@ -172,12 +172,10 @@ inline void drawPerspectiveSpan(Stage& stage, std::uint32_t* target, std::int32_
         reciprocal = 1.0f / w;
         const float endU = u * reciprocal;
         const float endV = v * reciprocal;
-        std::int32_t ceilings[4];
+        std::uint32_t ceilings[4];
         ceilFourFloatsToInt(startU, (endU - startU) * runReciprocal[count], startV,
                             (endV - startV) * runReciprocal[count], ceilings);
-        stage.run(target, count, static_cast<std::uint32_t>(ceilings[0]),
-                  static_cast<std::uint32_t>(ceilings[1]), static_cast<std::uint32_t>(ceilings[2]),
-                  static_cast<std::uint32_t>(ceilings[3]));
+        stage.run(target, count, ceilings[0], ceilings[1], ceilings[2], ceilings[3]);
         target += count;
         remaining -= count;
         startU = endU;

@@ -25,14 +25,4 @@ const TexelRunKernels& texelRunKernels();
 // Every kernel set this processor runs, narrowest first (the tests compare them all).
 std::vector<TexelRunKernels> runnableTexelRunKernels();
 
-inline void nearestTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                            std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
-    texelRunKernels().nearest(texture, out, count, u, du, v, dv);
-}
-
-inline void filteredTexelRun(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                             std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
-    texelRunKernels().filtered(texture, out, count, u, du, v, dv);
-}
-
 }  // namespace veldrin
