@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "scene/beam_glow.h"
 #include "scene/edge_walk.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
+#include "scene/span_kernels.h"
 #include "scene/visibility.h"
 #include "shell/rounding.h"
 
@@ -246,6 +246,7 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::uint8_t* profile = scene_.lighting.beamProfile + ray_.profileRow * kBeamProfileColumns;
     std::uint8_t glow[kBeamProfileColumns + 1] = {};
     std::copy(profile, profile + kBeamProfileColumns, glow);
+    const GlowLineKernel glowLine = sceneSpanKernels().glowLine;
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     const std::size_t lineStride = steep_ ? std::size_t(frame.width) * 4 : 4;
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
@@ -268,8 +269,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
         const std::int32_t from = std::max(first, 0);
         const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
         cross += static_cast<std::uint32_t>(from - first) * step;
-        addBeamGlowLine(bytes + line * lineStride + std::size_t(from) * pixelStride, pixelStride, to - from,
-                        cross, step, glow, marks_);
+        glowLine(bytes + line * lineStride + std::size_t(from) * pixelStride, pixelStride, to - from, cross,
+                 step, glow, marks_);
     });
 }
 

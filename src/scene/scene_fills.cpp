@@ -5,6 +5,7 @@
 
 #include "scene/edge_walk.h"
 #include "scene/scene_pixel.h"
+#include "scene/span_kernels.h"
 #include "scene/texel_span.h"
 #include "shell/rounding.h"
 
@@ -20,13 +21,13 @@ constexpr std::int32_t kPerspectiveMinimum = 24;
 
 // Writes `count` textured pixels from frame position `start` of a span whose first pixel
 // (skipped pixels before it included) had coordinates u, v.
-void drawTexels(SceneFrame& frame, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
-                std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
-                const Material& material) {
+void drawTexels(TexelSpanKernel texelSpan, SceneFrame& frame, std::int32_t y, std::int32_t xl,
+                std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv,
+                std::uint32_t pixelTemplate, const Material& material) {
     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
-        drawTexelSpan(frame.pixels + cut.start, cut.count, u + static_cast<std::uint32_t>(cut.skipped) * du,
-                      v + static_cast<std::uint32_t>(cut.skipped) * dv, du, dv, pixelTemplate,
-                      material.texels, material.mask);
+        texelSpan(frame.pixels + cut.start, cut.count, u + static_cast<std::uint32_t>(cut.skipped) * du,
+                  v + static_cast<std::uint32_t>(cut.skipped) * dv, du, dv, pixelTemplate, material.texels,
+                  material.mask);
     });
 }
 
@@ -54,14 +55,16 @@ EdgePoint exactOnEdge(const WalkEdge<0>& edge, std::int32_t y) {
 
 bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                 const ClipPolygon& polygon) {
+    const TexelSpanKernel texelSpan = sceneSpanKernels().texelSpan;
     return forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
-        drawTexelSpan(frame.pixels + cut.start, cut.count, steps.value[kU], steps.value[kV], steps.step[kU],
-                      steps.step[kV], pixelTemplate, material.texels, material.mask);
+        texelSpan(frame.pixels + cut.start, cut.count, steps.value[kU], steps.value[kV], steps.step[kU],
+                  steps.step[kV], pixelTemplate, material.texels, material.mask);
     });
 }
 
 bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon) {
+    const TexelSpanKernel texelSpan = sceneSpanKernels().texelSpan;
     bool wrote = false;
     walkEdges<0>(
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
@@ -95,11 +98,11 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
                 const std::uint32_t du = blockStep(u, uEnd);
                 const std::uint32_t dv = blockStep(v, vEnd);
                 if (inside) {
-                    drawTexelSpan(rowStart + x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
-                                  static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
-                                  material.mask);
+                    texelSpan(rowStart + x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                              static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
+                              material.mask);
                 } else {
-                    drawTexels(frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                    drawTexels(texelSpan, frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
                                static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
                 }
                 u = uEnd;
@@ -113,12 +116,11 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
             const auto dv =
                 static_cast<std::uint32_t>(ceilFloatToInt((r.v - static_cast<float>(v)) * reciprocal));
             if (inside) {
-                drawTexelSpan(rowStart + x, count, static_cast<std::uint32_t>(u),
-                              static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
-                              material.mask);
+                texelSpan(rowStart + x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
+                          du, dv, pixelTemplate, material.texels, material.mask);
             } else {
-                drawTexels(frame, y, x, count, static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
-                           du, dv, pixelTemplate, material);
+                drawTexels(texelSpan, frame, y, x, count, static_cast<std::uint32_t>(u),
+                           static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
             }
         });
     return wrote;

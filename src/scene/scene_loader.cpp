@@ -9,6 +9,7 @@
 #include "scene/light_tables.h"
 #include "scene/node_types.h"
 #include "scene/scene_reader.h"
+#include "scene/span_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -130,9 +131,10 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     scene->world.colourTables = arenaArray<ColourTables>(arena, 1, ArenaFill::kUninitialised);
 
     scene->world.texelBytes = reader.readCount(1, "texel byte");
-    auto* texels = arenaArray<std::uint8_t>(arena, static_cast<std::uint32_t>(scene->world.texelBytes),
-                                            ArenaFill::kUninitialised);
-    reader.readBytes(texels, static_cast<std::uint32_t>(scene->world.texelBytes));
+    const auto texelBytes = static_cast<std::uint32_t>(scene->world.texelBytes);
+    // The padding after the texels is zeroed (the arena's default), then the texels are read over the rest.
+    auto* texels = arenaArray<std::uint8_t>(arena, texelBytes + kTexelReadPadding);
+    reader.readBytes(texels, texelBytes);
     scene->world.texels = texels;
     readMaterials(reader, *scene);
     readLightTracks(reader, stream, *scene, alternateLight);

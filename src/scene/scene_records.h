@@ -20,7 +20,8 @@ struct VisitEntry;
 using CellEvent = tracks::TimedEvent<Cell>;
 using CellEventList = tracks::EventList<Cell>;
 
-// A texture: rows are 256 bytes apart; a 16-bit index (row * 256 + column) is ANDed with mask.
+// A texture: rows are 256 bytes apart; a 16-bit index (row * 256 + column) is ANDed with mask. The
+// storage has kTexelReadPadding readable bytes after its last texel.
 struct Material {
     const std::uint8_t* texels;
     std::uint32_t mask;

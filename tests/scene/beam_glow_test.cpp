@@ -1,10 +1,13 @@
-// A beam strip's line of glow against the plain per-pixel rule, clamp and all.
+// A beam strip's line of glow, with every kernel set this processor runs, against the plain per-pixel rule,
+// clamp and all.
 #include "scene/beam_glow.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "scene/span_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -13,69 +16,73 @@ namespace {
 // out of the profile at either end, and any word at all), along rows and down columns of frames of
 // odd and large widths.
 TEST(BeamGlow, LineMatchesThePerPixelRule) {
-    std::mt19937 random(4242);
-    std::vector<int> counts;
-    for (int n = 0; n <= 24; ++n) {
-        counts.push_back(n);
-    }
-    for (int n : {63, 199, 601, 1199, 1600}) {
-        counts.push_back(n);
-    }
-    for (const int width : {17, 801, 1600}) {
-        const int height = 1200;
-        std::vector<std::uint32_t> frame(std::size_t(width) * height);
-        for (std::uint32_t& p : frame) {
-            p = random();
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(4242);
+        std::vector<int> counts;
+        for (int n = 0; n <= 24; ++n) {
+            counts.push_back(n);
         }
-        // The reference works on its own copy; the two must agree everywhere.
-        std::vector<std::uint32_t> expected = frame;
-        for (int round = 0; round < 12; ++round) {
-            std::uint8_t marks[256];
-            for (std::uint8_t& m : marks) {
-                m = random() % 2 == 0 ? 0 : 0xFF;
+        for (int n : {63, 199, 601, 1199, 1600}) {
+            counts.push_back(n);
+        }
+        for (const int width : {17, 801, 1600}) {
+            const int height = 1200;
+            std::vector<std::uint32_t> frame(std::size_t(width) * height);
+            for (std::uint32_t& p : frame) {
+                p = random();
             }
-            std::uint8_t glow[kBeamProfileColumns + 1] = {};
-            for (int c = 0; c < kBeamProfileColumns; ++c) {
-                glow[c] = static_cast<std::uint8_t>(random());
-            }
-            for (const bool downColumns : {false, true}) {
-                const std::size_t stride = downColumns ? std::size_t(width) * 4 : 4;
-                const int room = downColumns ? height : width;
-                for (const int wanted : counts) {
-                    const int count = std::min(wanted, room);
-                    const int line = static_cast<int>(random() % (downColumns ? width : height));
-                    const std::size_t origin = downColumns ? std::size_t(line) : std::size_t(line) * width;
-                    std::uint32_t cross = random() % 4096;
-                    std::uint32_t step = random() % 64 - 32;
-                    if (round % 3 == 1) {
-                        cross = random() % 8192 - 2048;  // leaves the profile at one end or both
-                        step = random() % 512 - 256;
-                    } else if (round % 3 == 2) {
-                        cross = random();
-                        step = random();
-                    }
-                    addBeamGlowLine(reinterpret_cast<std::uint8_t*>(frame.data() + origin), stride, count,
-                                    cross, step, glow, marks);
-                    for (int i = 0; i < count; ++i) {
-                        std::uint32_t& p = expected[origin + std::size_t(i) * (stride / 4)];
-                        const std::int32_t column =
-                            static_cast<std::int32_t>(cross + std::uint32_t(i) * step) >> 8;
-                        const std::uint8_t add =
-                            column >= 0 && column < kBeamProfileColumns ? glow[column] : 0;
-                        if (marks[pixelId(p)] != 0) {
-                            p = withLight(p, static_cast<std::uint8_t>(pixelLight(p) + add));
+            // The reference works on its own copy; the two must agree everywhere.
+            std::vector<std::uint32_t> expected = frame;
+            for (int round = 0; round < 12; ++round) {
+                std::uint8_t marks[256];
+                for (std::uint8_t& m : marks) {
+                    m = random() % 2 == 0 ? 0 : 0xFF;
+                }
+                std::uint8_t glow[kBeamProfileColumns + 1] = {};
+                for (int c = 0; c < kBeamProfileColumns; ++c) {
+                    glow[c] = static_cast<std::uint8_t>(random());
+                }
+                for (const bool downColumns : {false, true}) {
+                    const std::size_t stride = downColumns ? std::size_t(width) * 4 : 4;
+                    const int room = downColumns ? height : width;
+                    for (const int wanted : counts) {
+                        const int count = std::min(wanted, room);
+                        const int line = static_cast<int>(random() % (downColumns ? width : height));
+                        const std::size_t origin =
+                            downColumns ? std::size_t(line) : std::size_t(line) * width;
+                        std::uint32_t cross = random() % 4096;
+                        std::uint32_t step = random() % 64 - 32;
+                        if (round % 3 == 1) {
+                            cross = random() % 8192 - 2048;  // leaves the profile at one end or both
+                            step = random() % 512 - 256;
+                        } else if (round % 3 == 2) {
+                            cross = random();
+                            step = random();
+                        }
+                        kernels.glowLine(reinterpret_cast<std::uint8_t*>(frame.data() + origin), stride,
+                                         count, cross, step, glow, marks);
+                        for (int i = 0; i < count; ++i) {
+                            std::uint32_t& p = expected[origin + std::size_t(i) * (stride / 4)];
+                            const std::int32_t column =
+                                static_cast<std::int32_t>(cross + std::uint32_t(i) * step) >> 8;
+                            const std::uint8_t add =
+                                column >= 0 && column < kBeamProfileColumns ? glow[column] : 0;
+                            if (marks[pixelId(p)] != 0) {
+                                p = withLight(p, static_cast<std::uint8_t>(pixelLight(p) + add));
+                            }
+                        }
+                        for (int i = 0; i < count; ++i) {
+                            const std::size_t at = origin + std::size_t(i) * (stride / 4);
+                            ASSERT_EQ(frame[at], expected[at])
+                                << "width " << width << " count " << count << " pixel " << i << " columns "
+                                << downColumns << " cross " << cross << " step " << step;
                         }
                     }
-                    for (int i = 0; i < count; ++i) {
-                        const std::size_t at = origin + std::size_t(i) * (stride / 4);
-                        ASSERT_EQ(frame[at], expected[at])
-                            << "width " << width << " count " << count << " pixel " << i << " columns "
-                            << downColumns << " cross " << cross << " step " << step;
-                    }
                 }
+                // Nothing outside the lines was touched.
+                ASSERT_TRUE(frame == expected) << "width " << width << " round " << round;
             }
-            // Nothing outside the lines was touched.
-            ASSERT_TRUE(frame == expected) << "width " << width << " round " << round;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "scene/colour_tables.h"
 #include "scene/polygon_clip.h"
 #include "scene/scene_state.h"
+#include "scene/span_kernels.h"
 
 namespace veldrin::test {
 
@@ -47,7 +48,7 @@ struct FillFixture {
     SceneState scene{};
     std::vector<std::uint32_t> frame;
     std::vector<float> reciprocals;
-    std::vector<std::uint8_t> texels = std::vector<std::uint8_t>(65536);
+    std::vector<std::uint8_t> texels = std::vector<std::uint8_t>(65536 + kTexelReadPadding);
     Material material{};
 };
 

@@ -8,7 +8,7 @@
 
 #include "fill_fixture.h"
 #include "scene/scene_pixel.h"
-#include "scene/texel_span.h"
+#include "scene/span_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -233,7 +233,7 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     std::uniform_real_distribution<float> x(-20, 100), y(-20, 80), uv(-70000, 70000);
     for (int round = 0; round < 300; ++round) {
         FillFixture f(80, 60);
-        for (std::size_t i = 0; i < f.texels.size(); ++i) {
+        for (std::size_t i = 0; i < 65536; ++i) {
             f.texels[i] = static_cast<std::uint8_t>(random());
         }
         f.material.mask = round % 2 == 0 ? 0xFFFF : 0x3F7F;
@@ -261,40 +261,44 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     }
 }
 
-// The eight-at-a-time texel span against the per-pixel definition: random coordinates, steps, masks and
-// templates, spans of every short length, odd lengths and whole rows up to 1,600 pixels.
+// The texel span of every kernel set this processor runs against the per-pixel definition: random
+// coordinates, steps, masks and templates, spans of every short length, odd lengths and whole rows up to
+// 1,600 pixels.
 TEST(SceneFills, TexelSpanMatchesThePerPixelLoop) {
-    std::mt19937 random(77);
-    std::vector<std::uint8_t> texels(65536);
-    for (std::uint8_t& t : texels) {
-        t = static_cast<std::uint8_t>(random());
-    }
-    std::vector<int> lengths;
-    for (int n = 0; n <= 40; ++n) {
-        lengths.push_back(n);
-    }
-    for (int n : {63, 319, 641, 799, 800, 1023, 1599, 1600}) {
-        lengths.push_back(n);
-    }
-    for (int round = 0; round < 20; ++round) {
-        for (int count : lengths) {
-            const std::uint32_t u = random(), v = random();
-            // Small steps as the fills make them, and any word at all.
-            const std::uint32_t du = round % 2 == 0 ? random() % 1024 - 512 : random();
-            const std::uint32_t dv = round % 2 == 0 ? random() % 1024 - 512 : random();
-            const std::uint32_t mask = round % 3 == 0 ? 0xFFFF : random() & 0xFFFF;
-            const std::uint32_t tmpl = random() & 0xFFFFFF00u;
-            std::vector<std::uint32_t> fast(std::size_t(count) + 1, 0x12345678u);
-            drawTexelSpan(fast.data(), count, u, v, du, dv, tmpl, texels.data(), mask);
-            for (int i = 0; i < count; ++i) {
-                const std::uint32_t pu = (u + std::uint32_t(i) * du) % 65536;
-                const std::uint32_t pv = (v + std::uint32_t(i) * dv) % 65536;
-                const std::uint32_t index = (((pv >> 8) % 256) * 256 + (pu >> 8) % 256) & mask;
-                ASSERT_EQ(fast[std::size_t(i)], tmpl | texels[index])
-                    << "count " << count << " pixel " << i << " u " << u << " v " << v << " du " << du
-                    << " dv " << dv << " mask " << mask;
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(77);
+        std::vector<std::uint8_t> texels(65536 + kTexelReadPadding);
+        for (std::uint8_t& t : texels) {
+            t = static_cast<std::uint8_t>(random());
+        }
+        std::vector<int> lengths;
+        for (int n = 0; n <= 40; ++n) {
+            lengths.push_back(n);
+        }
+        for (int n : {63, 319, 641, 799, 800, 1023, 1599, 1600}) {
+            lengths.push_back(n);
+        }
+        for (int round = 0; round < 20; ++round) {
+            for (int count : lengths) {
+                const std::uint32_t u = random(), v = random();
+                // Small steps as the fills make them, and any word at all.
+                const std::uint32_t du = round % 2 == 0 ? random() % 1024 - 512 : random();
+                const std::uint32_t dv = round % 2 == 0 ? random() % 1024 - 512 : random();
+                const std::uint32_t mask = round % 3 == 0 ? 0xFFFF : random() & 0xFFFF;
+                const std::uint32_t tmpl = random() & 0xFFFFFF00u;
+                std::vector<std::uint32_t> fast(std::size_t(count) + 1, 0x12345678u);
+                kernels.texelSpan(fast.data(), count, u, v, du, dv, tmpl, texels.data(), mask);
+                for (int i = 0; i < count; ++i) {
+                    const std::uint32_t pu = (u + std::uint32_t(i) * du) % 65536;
+                    const std::uint32_t pv = (v + std::uint32_t(i) * dv) % 65536;
+                    const std::uint32_t index = (((pv >> 8) % 256) * 256 + (pu >> 8) % 256) & mask;
+                    ASSERT_EQ(fast[std::size_t(i)], tmpl | texels[index])
+                        << "count " << count << " pixel " << i << " u " << u << " v " << v << " du " << du
+                        << " dv " << dv << " mask " << mask;
+                }
+                ASSERT_EQ(fast[std::size_t(count)], 0x12345678u) << "count " << count;
             }
-            ASSERT_EQ(fast[std::size_t(count)], 0x12345678u) << "count " << count;
         }
     }
 }

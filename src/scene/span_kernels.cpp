@@ -1,0 +1,147 @@
+// The scene's span kernels: the portable loops everywhere, sixteen pixels at a time with AVX-512 (chosen at
+// run time, so that one build runs on every x86-64).
+#include "scene/span_kernels.h"
+
+#include "scene/beam_glow.h"
+#include "scene/scene_pixel.h"
+#include "scene/texel_span.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VELDRIN_X86_KERNELS 1
+#endif
+
+namespace veldrin {
+namespace {
+
+#if defined(VELDRIN_X86_KERNELS)
+
+// The byte lookups of the glow lines (marks by surface id, 256 entries) take the byte permutes of VBMI.
+#define VELDRIN_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+constexpr int kLanes = 16;
+
+VELDRIN_AVX512 __m512i laneNumbers() {
+    return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// start + k step in lane k, wrapping as 32-bit words do.
+VELDRIN_AVX512 __m512i steppedLanes(std::uint32_t start, std::uint32_t step) {
+    return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(start)),
+                            _mm512_mullo_epi32(laneNumbers(), _mm512_set1_epi32(static_cast<int>(step))));
+}
+
+// The lanes of the next `remaining` pixels, all sixteen when that many remain.
+VELDRIN_AVX512 __mmask16 lanesFor(std::int32_t remaining) {
+    return remaining >= kLanes ? __mmask16(0xFFFF) : __mmask16((1u << remaining) - 1);
+}
+
+// Texel indices are only the low 16 bits of u and v, so 32-bit lanes that wrap give the same ones. Each
+// texel arrives as the word at its address (the storage is padded for that), of which the first byte is
+// kept.
+VELDRIN_AVX512 void texelSpanSixteen(std::uint32_t* out, std::int32_t count, std::uint32_t u, std::uint32_t v,
+                                     std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
+                                     const std::uint8_t* texels, std::uint32_t mask) {
+    __m512i us = steppedLanes(u, du);
+    __m512i vs = steppedLanes(v, dv);
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
+    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
+    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    const __m512i maskLanes = _mm512_set1_epi32(static_cast<int>(mask & 0xFFFF));
+    const __m512i templateLanes = _mm512_set1_epi32(static_cast<int>(pixelTemplate));
+    for (std::int32_t i = 0; i < count; i += kLanes) {
+        const __m512i index = _mm512_and_si512(
+            _mm512_or_si512(_mm512_and_si512(vs, rowBits), _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte)),
+            maskLanes);
+        const __mmask16 lanes = lanesFor(count - i);
+        const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, index, texels, 1);
+        const __m512i pixels = _mm512_or_si512(_mm512_and_si512(words, lowByte), templateLanes);
+        _mm512_mask_storeu_epi32(out + i, lanes, pixels);
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
+// marks[id] for the id byte at the bottom of each lane: the two halves of the 256 marks are looked up
+// 128 at a time and the id's top bit picks one.
+struct MarkTable {
+    __m512i low0, low1, high0, high1;
+};
+
+VELDRIN_AVX512 MarkTable loadMarks(const std::uint8_t* marks) {
+    return {_mm512_loadu_si512(marks), _mm512_loadu_si512(marks + 64), _mm512_loadu_si512(marks + 128),
+            _mm512_loadu_si512(marks + 192)};
+}
+
+VELDRIN_AVX512 __m512i markOf(const MarkTable& table, __m512i ids) {
+    const __m512i low = _mm512_permutex2var_epi8(table.low0, ids, table.low1);
+    const __m512i high = _mm512_permutex2var_epi8(table.high0, ids, table.high1);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(ids), low, high);
+}
+
+// Lines along a row read and write their pixels as one run; lines down a column gather and scatter them.
+// The glow column of each lane is its cross coordinate's arithmetic shift, and a column outside the
+// profile (negative ones wrap to large) adds nothing, as the clamp to the profile's trailing zero does.
+VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count,
+                                    std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
+                                    const std::uint8_t* marks) {
+    if (count <= 0) {
+        return;
+    }
+    const MarkTable table = loadMarks(marks);
+    const __m512i glowTable =
+        _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glow)));
+    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    const __m512i profileColumns = _mm512_set1_epi32(kBeamProfileColumns);
+    const bool alongRow = pixelStride == 4;
+    const __m512i offsets = _mm512_mullo_epi32(laneNumbers(), _mm512_set1_epi32(static_cast<int>(pixelStride)));
+    __m512i crosses = steppedLanes(cross, step);
+    const __m512i crossStep = _mm512_set1_epi32(static_cast<int>(step * kLanes));
+    for (std::int32_t i = 0; i < count; i += kLanes) {
+        const __mmask16 lanes = lanesFor(count - i);
+        std::uint8_t* at = pixel + std::size_t(i) * pixelStride;
+        const __m512i pixels = alongRow ? _mm512_maskz_loadu_epi32(lanes, at)
+                                        : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, at, 1);
+        const __m512i marked =
+            _mm512_and_si512(markOf(table, _mm512_srli_epi32(pixels, kPixelIdShift)), lowByte);
+        const __m512i columns = _mm512_srai_epi32(crosses, 8);
+        const __mmask16 inProfile = _mm512_cmplt_epu32_mask(columns, profileColumns);
+        const __m512i add = _mm512_maskz_and_epi32(inProfile, _mm512_shuffle_epi8(glowTable, columns), marked);
+        const __m512i lit = _mm512_add_epi8(pixels, _mm512_slli_epi32(add, kPixelLightShift));
+        if (alongRow) {
+            _mm512_mask_storeu_epi32(at, lanes, lit);
+        } else {
+            _mm512_mask_i32scatter_epi32(at, lanes, offsets, lit, 1);
+        }
+        crosses = _mm512_add_epi32(crosses, crossStep);
+    }
+}
+
+#endif
+
+constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine};
+#if defined(VELDRIN_X86_KERNELS)
+constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen};
+#endif
+
+}  // namespace
+
+std::vector<SceneSpanKernels> runnableSceneSpanKernels() {
+    std::vector<SceneSpanKernels> kernels{kPortable};
+#if defined(VELDRIN_X86_KERNELS)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi")) {
+        kernels.push_back(kSixteen);
+    }
+#endif
+    return kernels;
+}
+
+const SceneSpanKernels& sceneSpanKernels() {
+    static const SceneSpanKernels widest = runnableSceneSpanKernels().back();
+    return widest;
+}
+
+}  // namespace veldrin

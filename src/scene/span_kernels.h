@@ -1,0 +1,38 @@
+// The scene's innermost loops, the surface fills' texel spans and the beams' glow lines, with the widest
+// vector kernels the processor runs. Every kernel gives each pixel exactly the bits of the portable loops
+// in texel_span.h and beam_glow.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace veldrin {
+
+// Texel reads may fetch a whole 32-bit word at a texel's address and keep its first byte: the bytes of a
+// texture's storage are followed by this many more that may be read.
+inline constexpr std::uint32_t kTexelReadPadding = 3;
+
+// out[i] = pixelTemplate | texels[index of (u + i du, v + i dv) & mask], as drawTexelSpan.
+using TexelSpanKernel = void (*)(std::uint32_t* out, std::int32_t count, std::uint32_t u, std::uint32_t v,
+                                 std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
+                                 const std::uint8_t* texels, std::uint32_t mask);
+// A line of beam glow added to the light bytes of `count` pixels `pixelStride` bytes apart, as
+// addBeamGlowLine.
+using GlowLineKernel = void (*)(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count,
+                                std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
+                                const std::uint8_t* marks);
+
+struct SceneSpanKernels {
+    const char* name;
+    TexelSpanKernel texelSpan;
+    GlowLineKernel glowLine;
+};
+
+// The kernels the scene draws with: the widest this processor runs, chosen once.
+const SceneSpanKernels& sceneSpanKernels();
+
+// Every kernel set this processor runs, narrowest first (the tests compare them all).
+std::vector<SceneSpanKernels> runnableSceneSpanKernels();
+
+}  // namespace veldrin
