@@ -21,6 +21,13 @@ namespace {
 
 constexpr int kLanes = 16;
 
+// GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
+// reports as maybe uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 VELDRIN_AVX512 __m512i laneNumbers() {
     return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
@@ -117,6 +124,10 @@ VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride
         crosses = _mm512_add_epi32(crosses, crossStep);
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif
 
