@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scene/flare_tables.h"
+#include "scene/light_queue.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
 #include "shell/rounding.h"
@@ -100,7 +101,12 @@ void drawFlare(SceneState& scene) {
                                      sy + halfHeight, shape.u + kSpriteSpan, kSpriteSpan};
     }
     for (FlareSprite& sprite : sprites) {
-        if (clipFlareSprite(frame, sprite)) {
+        if (!clipFlareSprite(frame, sprite)) {
+            continue;
+        }
+        if (scene.lightQueue != nullptr) {
+            scene.lightQueue->flareSprite(sprite, amount);
+        } else {
             fillFlareSprite(frame, scene.lighting, sprite, amount);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "scene/fill_queue.h"
 #include "scene/light_beams.h"
+#include "scene/light_queue.h"
 #include "scene/present_scene.h"
 #include "scene/scene_drawing.h"
 #include "scene/scene_hierarchy.h"
@@ -23,14 +24,18 @@ std::int32_t difference(std::int32_t a, std::int32_t b) {
 // Hands the scene its workers and fill queue, and takes them back when the run ends.
 class FrameSharing {
   public:
-    FrameSharing(SceneState& scene, RowWorkers* workers, FillQueue& fills, BeamQueue& beams) : scene_(scene) {
+    FrameSharing(SceneState& scene, RowWorkers* workers, FillQueue& fills, LightQueue& lights,
+                 BeamQueue& beams)
+        : scene_(scene) {
         scene_.frame.workers = workers;
         scene_.fillQueue = &fills;
+        scene_.lightQueue = &lights;
         scene_.beamQueue = &beams;
     }
     ~FrameSharing() {
         scene_.frame.workers = nullptr;
         scene_.fillQueue = nullptr;
+        scene_.lightQueue = nullptr;
         scene_.beamQueue = nullptr;
     }
     FrameSharing(const FrameSharing&) = delete;
@@ -64,8 +69,9 @@ void runScene(ShowContext& context, SceneState& scene, CreditState* credits, std
     PartClock& clock = context.clock;
     // The frame's pixel work is shared between the show's workers for as long as the run lasts.
     FillQueue fillQueue;
+    LightQueue lightQueue;
     BeamQueue beamQueue;
-    const FrameSharing sharing(scene, context.rowWorkers, fillQueue, beamQueue);
+    const FrameSharing sharing(scene, context.rowWorkers, fillQueue, lightQueue, beamQueue);
     if (scene.world.firstRun && credits == nullptr) {
         fatal("The first scene run needs its credit screens");
     }

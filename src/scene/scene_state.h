@@ -13,6 +13,7 @@ namespace veldrin {
 
 class BeamQueue;
 class FillQueue;
+class LightQueue;
 
 class SceneReader;
 
@@ -185,6 +186,8 @@ struct SceneState {
     FillQueue* fillQueue = nullptr;
     // Where the lamps' beam rays wait likewise.
     BeamQueue* beamQueue = nullptr;
+    // Where the lamps' steps on the frame and the light map wait likewise.
+    LightQueue* lightQueue = nullptr;
 };
 
 }  // namespace veldrin

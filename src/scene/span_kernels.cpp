@@ -58,9 +58,10 @@ VELDRIN_AVX512 void texelSpanSixteen(std::uint32_t* out, std::int32_t count, std
     const __m512i maskLanes = _mm512_set1_epi32(static_cast<int>(mask & 0xFFFF));
     const __m512i templateLanes = _mm512_set1_epi32(static_cast<int>(pixelTemplate));
     for (std::int32_t i = 0; i < count; i += kLanes) {
-        const __m512i index = _mm512_and_si512(
-            _mm512_or_si512(_mm512_and_si512(vs, rowBits), _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte)),
-            maskLanes);
+        const __m512i index =
+            _mm512_and_si512(_mm512_or_si512(_mm512_and_si512(vs, rowBits),
+                                             _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte)),
+                             maskLanes);
         const __mmask16 lanes = lanesFor(count - i);
         const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, index, texels, 1);
         const __m512i pixels = _mm512_or_si512(_mm512_and_si512(words, lowByte), templateLanes);
@@ -97,24 +98,26 @@ VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride
         return;
     }
     const MarkTable table = loadMarks(marks);
-    const __m512i glowTable =
-        _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glow)));
+    const __m512i glowTable = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glow)));
     const __m512i lowByte = _mm512_set1_epi32(0xFF);
     const __m512i profileColumns = _mm512_set1_epi32(kBeamProfileColumns);
     const bool alongRow = pixelStride == 4;
-    const __m512i offsets = _mm512_mullo_epi32(laneNumbers(), _mm512_set1_epi32(static_cast<int>(pixelStride)));
+    const __m512i offsets =
+        _mm512_mullo_epi32(laneNumbers(), _mm512_set1_epi32(static_cast<int>(pixelStride)));
     __m512i crosses = steppedLanes(cross, step);
     const __m512i crossStep = _mm512_set1_epi32(static_cast<int>(step * kLanes));
     for (std::int32_t i = 0; i < count; i += kLanes) {
         const __mmask16 lanes = lanesFor(count - i);
         std::uint8_t* at = pixel + std::size_t(i) * pixelStride;
-        const __m512i pixels = alongRow ? _mm512_maskz_loadu_epi32(lanes, at)
-                                        : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, at, 1);
+        const __m512i pixels =
+            alongRow ? _mm512_maskz_loadu_epi32(lanes, at)
+                     : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, at, 1);
         const __m512i marked =
             _mm512_and_si512(markOf(table, _mm512_srli_epi32(pixels, kPixelIdShift)), lowByte);
         const __m512i columns = _mm512_srai_epi32(crosses, 8);
         const __mmask16 inProfile = _mm512_cmplt_epu32_mask(columns, profileColumns);
-        const __m512i add = _mm512_maskz_and_epi32(inProfile, _mm512_shuffle_epi8(glowTable, columns), marked);
+        const __m512i add =
+            _mm512_maskz_and_epi32(inProfile, _mm512_shuffle_epi8(glowTable, columns), marked);
         const __m512i lit = _mm512_add_epi8(pixels, _mm512_slli_epi32(add, kPixelLightShift));
         if (alongRow) {
             _mm512_mask_storeu_epi32(at, lanes, lit);

@@ -9,6 +9,7 @@
 #include "scene/lens_flare.h"
 #include "scene/light_beams.h"
 #include "scene/light_fills.h"
+#include "scene/light_queue.h"
 #include "scene/light_tables.h"
 #include "scene/view_setup.h"
 #include "scene/visibility.h"
@@ -31,6 +32,15 @@ constexpr int kViewY = 1;
 constexpr int kViewZ = 2;
 constexpr int kNormalZ = 3;
 
+// Zeros the light map under a polygon: at once, or queued for the frame's workers.
+void paintOccluder(SceneState& scene, const ClipPolygon& polygon) {
+    if (scene.lightQueue != nullptr) {
+        scene.lightQueue->occluder(polygon);
+    } else {
+        fillOccluder(scene.lighting.lightMap, polygon);
+    }
+}
+
 // Faces that cast shadows from one object (or one depth bucket), collected in the pass scratch
 // and painted into the light map together, the last collected first.
 class OccluderList {
@@ -50,12 +60,12 @@ class OccluderList {
         count_ += 1;
     }
 
-    void paint(std::uint8_t* lightMap) {
+    void paint(SceneState& scene) {
         ClipPolygon projected;
         for (std::int32_t i = count_ - 1; i >= 0; --i) {
             projectToLightMap(first_[i].points, 3, projected);
             if (projected.count >= 3) {
-                fillOccluder(lightMap, projected);
+                paintOccluder(scene, projected);
             }
         }
         first_ = nullptr;
@@ -177,21 +187,20 @@ void lightObject(SceneState& scene, MeshObject& object, std::uint32_t viewStamp)
     ViewCamera& light = scene.lighting.camera;
     transformMesh(scene.view, light, object);
     OccluderList occluders(scene.view.scratch);
-    std::uint8_t* lightMap = scene.lighting.lightMap;
     if ((object.flags & kMeshDepthBuckets) == 0) {
         for (MeshObject* node = &object; node != nullptr; node = nextDrawable(node)) {
             for (std::int32_t f = 0; f < node->faceCount; ++f) {
                 lightFace(scene, occluders, viewStamp, *node, node->faces[f]);
             }
         }
-        occluders.paint(lightMap);
+        occluders.paint(scene);
         return;
     }
     for (BucketEntry* bucket : light.buckets) {
         for (BucketEntry* entry = bucket; entry != nullptr; entry = entry->next) {
             lightFace(scene, occluders, viewStamp, *entry->node, *entry->face);
         }
-        occluders.paint(lightMap);
+        occluders.paint(scene);
     }
 }
 
@@ -209,7 +218,7 @@ void lightCell(SceneState& scene, const VisitEntry& entry, std::uint32_t viewSta
         }
         projectWallToLightMap(entry, wall, projected);
         if (projected.count >= 3) {
-            fillOccluder(scene.lighting.lightMap, projected);
+            paintOccluder(scene, projected);
         }
     }
     for (MeshObject* object = entry.drawList; object != nullptr; object = object->nextDrawn) {
@@ -335,13 +344,23 @@ void lightPolygon(SceneState& scene, LightPolygon polygon, std::int32_t level, s
     }
     SceneFrame& frame = scene.frame;
     const std::uint8_t* lightMap = scene.lighting.lightMap;
+    LightQueue* queue = scene.lightQueue;
     if (static_cast<std::uint32_t>(level) > kLastPerspectiveLightLevel) {
         toLightCoordinates(screen);
-        if (clipScreenX(frame, screen, 2)) {
+        if (!clipScreenX(frame, screen, 2)) {
+            return;
+        }
+        if (queue != nullptr) {
+            queue->lightAffine(id, screen);
+        } else {
             fillLightAffine(frame, lightMap, id, screen);
         }
     } else if (clipScreenXPerspective(frame, screen, 3)) {
-        fillLightPerspective(frame, lightMap, id, screen);
+        if (queue != nullptr) {
+            queue->lightPerspective(id, screen);
+        } else {
+            fillLightPerspective(frame, lightMap, id, screen);
+        }
     }
 }
 
@@ -351,7 +370,12 @@ void lightPolygonShaded(SceneState& scene, LightPolygon polygon, std::int32_t id
         return;
     }
     toLightCoordinates(screen);
-    if (clipScreenX(scene.frame, screen, 3)) {
+    if (!clipScreenX(scene.frame, screen, 3)) {
+        return;
+    }
+    if (scene.lightQueue != nullptr) {
+        scene.lightQueue->lightShaded(scene.lighting.lightRamp, id, screen);
+    } else {
         fillLightShaded(scene.frame, scene.lighting.lightMap, scene.lighting.lightRamp, id, screen);
     }
 }
@@ -372,7 +396,11 @@ void lightSpot(SceneState& scene, const SpotLight& spot) {
     if ((spot.flags & kSpotAnimatedPattern) != 0) {
         pattern = animatedPatternFrame(scene.world.animatedPattern, scene.time);
     }
-    std::memcpy(lighting.lightMap, pattern, kLightPatternBytes);
+    if (scene.lightQueue != nullptr) {
+        scene.lightQueue->loadMap(pattern);
+    } else {
+        std::memcpy(lighting.lightMap, pattern, kLightPatternBytes);
+    }
     findVisibleCells(scene.view, light, kLightMaxCells);
     for (std::int32_t e = 0; e < light.visitCount; ++e) {
         lightCell(scene, light.visitList[e], viewStamp);
@@ -396,6 +424,9 @@ void lightSpots(SceneState& scene) {
         lightSpot(scene, spot);
     }
     scratch.used = afterView;
+    if (scene.lightQueue != nullptr) {
+        scene.lightQueue->drawAll(scene);
+    }
     if (scene.beamQueue != nullptr) {
         scene.beamQueue->drawAll(scene);
     }

@@ -8,6 +8,7 @@
 #include "scene/credits.h"
 #include "scene/fill_queue.h"
 #include "scene/light_beams.h"
+#include "scene/light_queue.h"
 #include "scene/present_scene.h"
 #include "scene/scene_hierarchy.h"
 #include "scene/scene_loader.h"
@@ -102,18 +103,20 @@ TEST_P(SceneContentTest, WallsCoverEveryFrame) {
     }
 }
 
-// The frame drawn by three workers, with its fills and beams queued, against the frame drawn fill by
-// fill on one thread, each by its own copy of the world at the same times: not one pixel may differ.
-// The odd size puts stripe edges in every position.
+// The frame drawn by three workers, with its fills, lamp steps and beams queued, against the frame drawn fill
+// by fill on one thread, each by its own copy of the world at the same times: not one pixel may differ. The
+// odd size puts stripe edges in every position.
 TEST_P(SceneContentTest, WorkersSharingTheFrameDrawEveryPixelTheSame) {
     SceneState* alone = load(331, 247);
     const std::unique_ptr<test::SceneHarness> aloneHarness = std::move(harness);
     SceneState* shared = load(331, 247);
     RowWorkers workers(3);
     FillQueue fills;
+    LightQueue lights;
     BeamQueue beams;
     shared->frame.workers = &workers;
     shared->fillQueue = &fills;
+    shared->lightQueue = &lights;
     shared->beamQueue = &beams;
     const auto size = static_cast<std::size_t>(alone->frame.frameSize);
     for (std::uint32_t t = 0; t <= GetParam().lengthMs; t += 500) {
