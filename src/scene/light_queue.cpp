@@ -35,8 +35,7 @@ void LightQueue::flareSprite(const FlareSprite& sprite, std::int32_t amount) {
 }
 
 void LightQueue::add(Kind kind, std::int32_t value, const std::uint8_t* bytes, const ClipPolygon& polygon) {
-    steps_.push_back(
-        Step{kind, value, bytes, static_cast<std::uint32_t>(vertices_.size()), polygon.count});
+    steps_.push_back(Step{kind, value, bytes, static_cast<std::uint32_t>(vertices_.size()), polygon.count});
     vertices_.insert(vertices_.end(), polygon.vertices, polygon.vertices + polygon.count);
 }
 
@@ -60,6 +59,8 @@ void LightQueue::drawAll(const SceneState& scene) {
 }
 
 void LightQueue::replay(const SceneState& scene, SceneFrame& frame, std::uint8_t* lightMap) const {
+    // The fills read the lamp's pattern itself until an occluder needs a copy to paint on.
+    const std::uint8_t* map = nullptr;
     ClipPolygon polygon;
     for (const Step& step : steps_) {
         if (step.kind != Kind::kLoadMap && step.kind != Kind::kFlare) {
@@ -69,19 +70,23 @@ void LightQueue::replay(const SceneState& scene, SceneFrame& frame, std::uint8_t
         }
         switch (step.kind) {
             case Kind::kLoadMap:
-                std::memcpy(lightMap, step.bytes, kLightPatternBytes);
+                map = step.bytes;
                 break;
             case Kind::kOccluder:
+                if (map != lightMap) {
+                    std::memcpy(lightMap, map, kLightPatternBytes);
+                    map = lightMap;
+                }
                 fillOccluder(lightMap, polygon);
                 break;
             case Kind::kAffine:
-                fillLightAffine(frame, lightMap, step.value, polygon);
+                fillLightAffine(frame, map, step.value, polygon);
                 break;
             case Kind::kPerspective:
-                fillLightPerspective(frame, lightMap, step.value, polygon);
+                fillLightPerspective(frame, map, step.value, polygon);
                 break;
             case Kind::kShaded:
-                fillLightShaded(frame, lightMap, step.bytes, step.value, polygon);
+                fillLightShaded(frame, map, step.bytes, step.value, polygon);
                 break;
             case Kind::kFlare:
                 fillFlareSprite(frame, scene.lighting, sprites_[step.first], step.value);

@@ -20,7 +20,7 @@ namespace veldrin {
 
 class LightQueue {
   public:
-    // The light map becomes a copy of the lamp's pattern.
+    // The light map becomes the lamp's pattern (which must stay as it is until the queue is drawn).
     void loadMap(const std::uint8_t* pattern);
     // Zeros the light map under the polygon (fillOccluder).
     void occluder(const ClipPolygon& polygon);
@@ -40,9 +40,9 @@ class LightQueue {
     enum class Kind : std::uint8_t { kLoadMap, kOccluder, kAffine, kPerspective, kShaded, kFlare };
     struct Step {
         Kind kind;
-        std::int32_t value;          // the surface id, or the flare's amount
-        const std::uint8_t* bytes;   // the pattern or the light ramp
-        std::uint32_t first;         // first vertex, or the flare sprite's index
+        std::int32_t value;         // the surface id, or the flare's amount
+        const std::uint8_t* bytes;  // the pattern or the light ramp
+        std::uint32_t first;        // first vertex, or the flare sprite's index
         std::int32_t vertexCount;
     };
 

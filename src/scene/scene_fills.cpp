@@ -127,16 +127,11 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
 }
 
 void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon) {
+    const PatternSpanKernel patternSpan = sceneSpanKernels().patternSpan;
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
-        std::uint32_t u = steps.value[kU];
-        std::uint32_t v = steps.value[kV];
-        std::uint8_t* light = bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8);
-        for (std::int32_t i = 0; i < cut.count; ++i) {
-            light[i * 4] = pattern[sceneTexelIndex(u, v)];
-            u += steps.step[kU];
-            v += steps.step[kV];
-        }
+        patternSpan(bytes + std::size_t(cut.start) * 4 + (kPixelLightShift / 8), cut.count, steps.value[kU],
+                    steps.value[kV], steps.step[kU], steps.step[kV], pattern);
     });
 }
 

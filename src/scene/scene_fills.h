@@ -25,7 +25,8 @@ bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& 
 // then linear.
 bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon);
-// Writes a frame of the animated light pattern into the light byte only.
+// Writes a frame of the animated light pattern into the light byte only (the pattern's storage is padded
+// as a texture's is).
 void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon);
 
 // 1 / count from the reciprocal table (the same value computed directly past its end).

@@ -143,8 +143,9 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
         arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
     scene->world.spotPatternB =
         arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->world.animatedPattern = arenaArray<std::uint8_t>(
-        arena, kLightPatternBytes * kAnimatedPatternFrames, ArenaFill::kUninitialised);
+    // The light volumes read their pattern frames as texels, padding and all.
+    scene->world.animatedPattern =
+        arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames + kTexelReadPadding);
 
     const std::int32_t rootCount = reader.readCount(1, "root", kStoredNodeHeaderBytes);
     scene->world.roots = reader.readNodes(nullptr, rootCount, 0);

@@ -71,6 +71,33 @@ VELDRIN_AVX512 void texelSpanSixteen(std::uint32_t* out, std::int32_t count, std
     }
 }
 
+// The light byte of every pixel is byte 2 of its 4; only those are stored.
+VELDRIN_AVX512 void patternSpanSixteen(std::uint8_t* light, std::int32_t count, std::uint32_t u,
+                                       std::uint32_t v, std::uint32_t du, std::uint32_t dv,
+                                       const std::uint8_t* pattern) {
+    constexpr std::uint64_t kLightBytes = 0x1111111111111111ull << (kPixelLightShift / 8);
+    std::uint8_t* pixels = light - kPixelLightShift / 8;
+    __m512i us = steppedLanes(u, du);
+    __m512i vs = steppedLanes(v, dv);
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
+    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
+    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    for (std::int32_t i = 0; i < count; i += kLanes) {
+        const __m512i index = _mm512_or_si512(_mm512_and_si512(vs, rowBits),
+                                              _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte));
+        const std::int32_t remaining = count - i;
+        const __mmask16 lanes = lanesFor(remaining);
+        const __mmask64 bytes =
+            remaining >= kLanes ? kLightBytes : kLightBytes & ((std::uint64_t{1} << (4 * remaining)) - 1);
+        const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, index, pattern, 1);
+        _mm512_mask_storeu_epi8(pixels + std::size_t(i) * 4, bytes,
+                                _mm512_slli_epi32(words, kPixelLightShift));
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
 // marks[id] for the id byte at the bottom of each lane: the two halves of the 256 marks are looked up
 // 128 at a time and the id's top bit picks one.
 struct MarkTable {
@@ -134,9 +161,9 @@ VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride
 
 #endif
 
-constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine};
+constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine, drawPatternSpan};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen};
+constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen, patternSpanSixteen};
 #endif
 
 }  // namespace

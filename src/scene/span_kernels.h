@@ -23,10 +23,15 @@ using GlowLineKernel = void (*)(std::uint8_t* pixel, std::size_t pixelStride, st
                                 std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
                                 const std::uint8_t* marks);
 
+// The light bytes of a span from a light pattern's texels, as drawPatternSpan.
+using PatternSpanKernel = void (*)(std::uint8_t* light, std::int32_t count, std::uint32_t u, std::uint32_t v,
+                                   std::uint32_t du, std::uint32_t dv, const std::uint8_t* pattern);
+
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
     GlowLineKernel glowLine;
+    PatternSpanKernel patternSpan;
 };
 
 // The kernels the scene draws with: the widest this processor runs, chosen once.

@@ -1,6 +1,7 @@
 // The innermost loop of the surface fills: a span of texels in 8.8 coordinates under a pixel template.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -69,6 +70,17 @@ inline void drawTexelSpan(std::uint32_t* out, std::int32_t count, std::uint32_t 
 #endif
     for (; i < count; ++i) {
         out[i] = pixelTemplate | texels[sceneTexelIndex(u, v) & mask];
+        u += du;
+        v += dv;
+    }
+}
+
+// The light bytes of `count` pixels from `light` (4 bytes apart) become pattern[sceneTexelIndex(u + i du,
+// v + i dv)]; the pixels' other bytes stay as they are.
+inline void drawPatternSpan(std::uint8_t* light, std::int32_t count, std::uint32_t u, std::uint32_t v,
+                            std::uint32_t du, std::uint32_t dv, const std::uint8_t* pattern) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        light[std::size_t(i) * 4] = pattern[sceneTexelIndex(u, v)];
         u += du;
         v += dv;
     }

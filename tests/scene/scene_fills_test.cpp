@@ -303,9 +303,44 @@ TEST(SceneFills, TexelSpanMatchesThePerPixelLoop) {
     }
 }
 
+// The light bytes of a span from a pattern, with every kernel set this processor runs, against the
+// per-pixel definition: the other bytes of each pixel and the pixel past the span stay as they were.
+TEST(SceneFills, PatternSpanWritesOnlyTheLightBytes) {
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(91);
+        std::vector<std::uint8_t> pattern(65536 + kTexelReadPadding);
+        for (std::uint8_t& t : pattern) {
+            t = static_cast<std::uint8_t>(random());
+        }
+        for (int round = 0; round < 6; ++round) {
+            for (int count : {0, 1, 2, 7, 15, 16, 17, 31, 33, 100, 801}) {
+                const std::uint32_t u = random(), v = random();
+                const std::uint32_t du = round % 2 == 0 ? random() % 1024 - 512 : random();
+                const std::uint32_t dv = round % 2 == 0 ? random() % 1024 - 512 : random();
+                std::vector<std::uint32_t> pixels(std::size_t(count) + 1);
+                for (std::uint32_t& p : pixels) {
+                    p = random();
+                }
+                const std::vector<std::uint32_t> before = pixels;
+                kernels.patternSpan(reinterpret_cast<std::uint8_t*>(pixels.data()) + kPixelLightShift / 8,
+                                    count, u, v, du, dv, pattern.data());
+                for (int i = 0; i < count; ++i) {
+                    const std::uint32_t pu = (u + std::uint32_t(i) * du) % 65536;
+                    const std::uint32_t pv = (v + std::uint32_t(i) * dv) % 65536;
+                    const std::uint8_t texel = pattern[(pv >> 8) * 256 + (pu >> 8)];
+                    ASSERT_EQ(pixels[std::size_t(i)], withLight(before[std::size_t(i)], texel))
+                        << "count " << count << " pixel " << i;
+                }
+                ASSERT_EQ(pixels[std::size_t(count)], before[std::size_t(count)]) << "count " << count;
+            }
+        }
+    }
+}
+
 TEST(SceneFills, LightVolumeWritesOnlyTheLightByteFromThePatternFrameOfItsTime) {
     FillFixture f(8, 2);
-    std::vector<std::uint8_t> pattern(8 * 65536);
+    std::vector<std::uint8_t> pattern(8 * 65536 + kTexelReadPadding);
     for (int frame = 0; frame < 8; ++frame) {
         for (int i = 0; i < 65536; ++i) {
             pattern[frame * 65536 + i] = static_cast<std::uint8_t>(frame * 16 + (i & 0xF));
