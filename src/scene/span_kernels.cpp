@@ -3,6 +3,8 @@
 #include "scene/span_kernels.h"
 
 #include "scene/beam_glow.h"
+#include "scene/colour_tables.h"
+#include "scene/present_rows.h"
 #include "scene/scene_pixel.h"
 #include "scene/texel_span.h"
 
@@ -98,6 +100,52 @@ VELDRIN_AVX512 void patternSpanSixteen(std::uint8_t* light, std::int32_t count, 
     }
 }
 
+// The light mix of presentRowFourAtATime on 32 16-bit lanes at a time (eight pixels' channels), the light
+// of each pixel spread over its four lanes by a word permute; the sum saturates at 255 as it is narrowed.
+VELDRIN_AVX512 __m256i mixEight(__m256i shaded, __m512i light, __m512i lightLanes) {
+    const __m512i channels = _mm512_cvtepu8_epi16(shaded);
+    const __m512i lights = _mm512_permutexvar_epi16(lightLanes, light);
+    const __m512i whitened =
+        _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(_mm512_set1_epi16(255), channels), lights), 7);
+    return _mm512_cvtusepi16_epi8(_mm512_add_epi16(channels, whitened));
+}
+
+// The lane of the light words (one per pixel, in the low word of its 32-bit lane) that each 16-bit
+// channel lane of pixels first .. first + 7 takes.
+VELDRIN_AVX512 __m512i lightLanesFrom(int first) {
+    alignas(64) std::int16_t lanes[32];
+    for (int j = 0; j < 32; ++j) {
+        lanes[j] = static_cast<std::int16_t>(2 * (first + j / 4));
+    }
+    return _mm512_load_si512(lanes);
+}
+
+VELDRIN_AVX512 std::int32_t presentRowSixteen(const ColourTables& tables, const std::uint32_t* in,
+                                              std::uint32_t* out, std::int32_t width) {
+    const __m512i channelBits = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i shadePosition = _mm512_set1_epi32(0xFFFF);
+    const __m512i lightByte = _mm512_set1_epi32(0xFF);
+    const __m512i lowLanes = lightLanesFrom(0);
+    const __m512i highLanes = lightLanesFrom(8);
+    std::int32_t x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        const __m512i pixels = _mm512_loadu_si512(in + x);
+        // The low half of a scene pixel, [shade][index], is its shade table position.
+        const __m512i shaded =
+            _mm512_i32gather_epi32(_mm512_and_si512(pixels, shadePosition), tables.shade, 4);
+        const __m512i light = _mm512_and_si512(_mm512_srli_epi32(pixels, kPixelLightShift), lightByte);
+        if (_mm512_test_epi32_mask(light, light) == 0) {
+            _mm512_storeu_si512(out + x, _mm512_and_si512(shaded, channelBits));
+            continue;
+        }
+        const __m256i low = mixEight(_mm512_castsi512_si256(shaded), light, lowLanes);
+        const __m256i high = mixEight(_mm512_extracti64x4_epi64(shaded, 1), light, highLanes);
+        const __m512i mixed = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+        _mm512_storeu_si512(out + x, _mm512_and_si512(mixed, channelBits));
+    }
+    return x;
+}
+
 // marks[id] for the id byte at the bottom of each lane: the two halves of the 256 marks are looked up
 // 128 at a time and the id's top bit picks one.
 struct MarkTable {
@@ -161,9 +209,21 @@ VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride
 
 #endif
 
-constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine, drawPatternSpan};
+std::int32_t presentRowPortable(const ColourTables& tables, const std::uint32_t* in, std::uint32_t* out,
+                                std::int32_t width) {
+#if defined(__SSE2__)
+    return presentRowFourAtATime(tables, in, out, width);
+#else
+    (void)tables, (void)in, (void)out, (void)width;
+    return 0;
+#endif
+}
+
+constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine, drawPatternSpan,
+                                     presentRowPortable};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen, patternSpanSixteen};
+constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen, patternSpanSixteen,
+                                    presentRowSixteen};
 #endif
 
 }  // namespace

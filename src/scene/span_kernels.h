@@ -9,6 +9,8 @@
 
 namespace veldrin {
 
+struct ColourTables;
+
 // Texel reads may fetch a whole 32-bit word at a texel's address and keep its first byte: the bytes of a
 // texture's storage are followed by this many more that may be read.
 inline constexpr std::uint32_t kTexelReadPadding = 3;
@@ -27,11 +29,17 @@ using GlowLineKernel = void (*)(std::uint8_t* pixel, std::size_t pixelStride, st
 using PatternSpanKernel = void (*)(std::uint8_t* light, std::int32_t count, std::uint32_t u, std::uint32_t v,
                                    std::uint32_t du, std::uint32_t dv, const std::uint8_t* pattern);
 
+// A row of scene pixels into true colour for a surface in the shade table's layout: the tables' colour of
+// each pixel from the first; returns how many it converted (the rest go through the tables one by one).
+using PresentRowKernel = std::int32_t (*)(const ColourTables& tables, const std::uint32_t* in,
+                                          std::uint32_t* out, std::int32_t width);
+
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
     GlowLineKernel glowLine;
     PatternSpanKernel patternSpan;
+    PresentRowKernel presentRow;
 };
 
 // The kernels the scene draws with: the widest this processor runs, chosen once.

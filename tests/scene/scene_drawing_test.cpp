@@ -9,6 +9,7 @@
 #include "scene/present_scene.h"
 #include "scene/scene_hierarchy.h"
 #include "scene/scene_pixel.h"
+#include "scene/span_kernels.h"
 #include "scene/view_setup.h"
 #include "scene/visibility.h"
 
@@ -185,10 +186,23 @@ TEST_F(DrawingTest, PresentSceneLooksUpEveryPixelIntoTheFrameSurface) {
     }
     scene->frame.pixels[5] = pixelTemplate(64, 0, 200) | 7;
     FrameSurface& surface = loaded->harness->surface;
-    // The frame's own 8-8-8 layout (presented four pixels at a time), then 5-6-5 (through the
-    // tables alone).
+    // The frame's own 8-8-8 layout (presented many pixels at a time, by every kernel set this processor
+    // runs), then 5-6-5 (through the tables alone).
     ASSERT_EQ(surface.redBits, 8);
     ASSERT_EQ(surface.redShift, 16);
+    const ColourTables& tables = *scene->world.colourTables;
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        std::vector<std::uint32_t> out(320);
+        for (int y = 0; y < 240; ++y) {
+            const std::uint32_t* in = scene->frame.pixels + y * 320;
+            const std::int32_t done = kernels.presentRow(tables, in, out.data(), 320);
+            for (int x = 0; x < done; ++x) {
+                ASSERT_EQ(out[std::size_t(x)],
+                          tables.colourOf(pixelIndex(in[x]), pixelShade(in[x]), pixelLight(in[x])))
+                    << kernels.name << " " << x << " " << y;
+            }
+        }
+    }
     for (const bool narrow : {false, true}) {
         if (narrow) {
             surface.redBits = 5;
