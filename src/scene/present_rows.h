@@ -18,8 +18,8 @@ namespace veldrin {
 // formula, min(255, c + (((255 - c) * light) >> 7)) per channel, computed in 16-bit lanes (the
 // product stays below 65,536 and is shifted as an unsigned number; the sum saturates at 255 when it
 // is packed back to bytes). The test compares every pixel with the tables.
-inline std::int32_t presentRowFourAtATime(const ColourTables& tables, const std::uint32_t* in, std::uint32_t* out,
-                                   std::int32_t width) {
+inline std::int32_t presentRowFourAtATime(const ColourTables& tables, const std::uint32_t* in,
+                                          std::uint32_t* out, std::int32_t width) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i lightByte = _mm_set1_epi32(0xFF);
