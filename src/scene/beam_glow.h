@@ -65,4 +65,22 @@ inline void addBeamGlowLine(std::uint8_t* pixel, std::size_t pixelStride, std::i
     }
 }
 
+// One line of a beam strip: its first pixel (bytes from the frame's first), its pixel count, and its cross
+// coordinate with the step per pixel.
+struct GlowLine {
+    std::size_t offset;
+    std::int32_t count;
+    std::uint32_t cross;
+    std::uint32_t step;
+};
+
+// addBeamGlowLine for each of `lineCount` lines of the same strip, whose marks stay as they are.
+inline void addBeamGlowLines(std::uint8_t* frame, std::size_t pixelStride, const GlowLine* lines,
+                             std::int32_t lineCount, const std::uint8_t* glow, const std::uint8_t* marks) {
+    for (std::int32_t l = 0; l < lineCount; ++l) {
+        addBeamGlowLine(frame + lines[l].offset, pixelStride, lines[l].count, lines[l].cross, lines[l].step,
+                        glow, marks);
+    }
+}
+
 }  // namespace veldrin

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "scene/beam_glow.h"
 #include "scene/edge_walk.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
@@ -29,6 +30,7 @@ constexpr float kAspectScale = 1.333333f;
 constexpr float kStripCross = 3830.0f;
 constexpr std::int32_t kSteadyProfileRow = 31;
 constexpr std::int32_t kNoWall = -1;
+constexpr std::int32_t kGlowBatchLines = 32;
 constexpr std::int32_t kMarkCount = 256;
 // A surface behind the ray: its mark is all ones, so that it masks the ray's glow in.
 constexpr std::uint8_t kMarked = 0xFF;
@@ -79,6 +81,7 @@ class BeamRay {
     void collectTransitions();
     void startObjectWalk();
     void applyWall(std::int32_t id);
+    bool marksChangeAt(std::int32_t line) const;
     void updateMarks(std::int32_t line);
     float crossingOf(float depth) const;
     void aimAtNextPair();
@@ -176,6 +179,14 @@ void BeamRay::startObjectWalk() {
     aimAtNextPair();
 }
 
+// Whether updateMarks(line) would change any mark.
+bool BeamRay::marksChangeAt(std::int32_t line) const {
+    const bool wall =
+        forwards_ ? nextTransition_ < transitionCount_ && line >= transitions_[nextTransition_].coordinate
+                  : nextTransition_ > 0 && line >= transitions_[nextTransition_].coordinate;
+    return wall || line >= nextPairLine_;
+}
+
 void BeamRay::updateMarks(std::int32_t line) {
     if (forwards_) {
         while (nextTransition_ < transitionCount_ && line >= transitions_[nextTransition_].coordinate) {
@@ -246,15 +257,26 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::uint8_t* profile = scene_.lighting.beamProfile + ray_.profileRow * kBeamProfileColumns;
     std::uint8_t glow[kBeamProfileColumns + 1] = {};
     std::copy(profile, profile + kBeamProfileColumns, glow);
-    const GlowLineKernel glowLine = sceneSpanKernels().glowLine;
+    const GlowLinesKernel glowLines = sceneSpanKernels().glowLines;
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     const std::size_t lineStride = steep_ ? std::size_t(frame.width) * 4 : 4;
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
+    // Lines wait in a batch for as long as the marks stay as they are, so that the kernel takes the marks
+    // and the profile in once for all of them.
+    GlowLine batch[kGlowBatchLines];
+    std::int32_t batched = 0;
+    auto drawBatch = [&] {
+        glowLines(bytes, pixelStride, batch, batched, glow, marks_);
+        batched = 0;
+    };
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
         if (!(steep_ ? frame.share.owns(line) : frame.share.ownsColumn(line))) {
             return;  // a line that another worker draws; the marks catch up at the next line drawn here
         }
-        updateMarks(line);
+        if (marksChangeAt(line)) {
+            drawBatch();
+            updateMarks(line);
+        }
         // Whichever side has the smaller cross coordinate is the line's start.
         const WalkEdge<1>& left = a.x <= b.x ? a : b;
         const WalkEdge<1>& right = a.x <= b.x ? b : a;
@@ -269,9 +291,16 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
         const std::int32_t from = std::max(first, 0);
         const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
         cross += static_cast<std::uint32_t>(from - first) * step;
-        glowLine(bytes + line * lineStride + std::size_t(from) * pixelStride, pixelStride, to - from, cross,
-                 step, glow, marks_);
+        if (to <= from) {
+            return;
+        }
+        batch[batched++] =
+            GlowLine{line * lineStride + std::size_t(from) * pixelStride, to - from, cross, step};
+        if (batched == kGlowBatchLines) {
+            drawBatch();
+        }
     });
+    drawBatch();
 }
 
 // The cell the ray is in where its start was cut at the view's near plane: walked from the lamp's

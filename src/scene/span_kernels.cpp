@@ -24,10 +24,11 @@ namespace {
 constexpr int kLanes = 16;
 
 // GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
-// reports as maybe uninitialised.
+// reports as (maybe) uninitialised.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 VELDRIN_AVX512 __m512i laneNumbers() {
@@ -166,12 +167,10 @@ VELDRIN_AVX512 __m512i markOf(const MarkTable& table, __m512i ids) {
 // Lines along a row read and write their pixels as one run; lines down a column gather and scatter them.
 // The glow column of each lane is its cross coordinate's arithmetic shift, and a column outside the
 // profile (negative ones wrap to large) adds nothing, as the clamp to the profile's trailing zero does.
-VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count,
-                                    std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
-                                    const std::uint8_t* marks) {
-    if (count <= 0) {
-        return;
-    }
+// The marks and the profile are taken into registers once for all the lines.
+VELDRIN_AVX512 void glowLinesSixteen(std::uint8_t* frame, std::size_t pixelStride, const GlowLine* lines,
+                                     std::int32_t lineCount, const std::uint8_t* glow,
+                                     const std::uint8_t* marks) {
     const MarkTable table = loadMarks(marks);
     const __m512i glowTable = _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(glow)));
     const __m512i lowByte = _mm512_set1_epi32(0xFF);
@@ -179,27 +178,31 @@ VELDRIN_AVX512 void glowLineSixteen(std::uint8_t* pixel, std::size_t pixelStride
     const bool alongRow = pixelStride == 4;
     const __m512i offsets =
         _mm512_mullo_epi32(laneNumbers(), _mm512_set1_epi32(static_cast<int>(pixelStride)));
-    __m512i crosses = steppedLanes(cross, step);
-    const __m512i crossStep = _mm512_set1_epi32(static_cast<int>(step * kLanes));
-    for (std::int32_t i = 0; i < count; i += kLanes) {
-        const __mmask16 lanes = lanesFor(count - i);
-        std::uint8_t* at = pixel + std::size_t(i) * pixelStride;
-        const __m512i pixels =
-            alongRow ? _mm512_maskz_loadu_epi32(lanes, at)
-                     : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, at, 1);
-        const __m512i marked =
-            _mm512_and_si512(markOf(table, _mm512_srli_epi32(pixels, kPixelIdShift)), lowByte);
-        const __m512i columns = _mm512_srai_epi32(crosses, 8);
-        const __mmask16 inProfile = _mm512_cmplt_epu32_mask(columns, profileColumns);
-        const __m512i add =
-            _mm512_maskz_and_epi32(inProfile, _mm512_shuffle_epi8(glowTable, columns), marked);
-        const __m512i lit = _mm512_add_epi8(pixels, _mm512_slli_epi32(add, kPixelLightShift));
-        if (alongRow) {
-            _mm512_mask_storeu_epi32(at, lanes, lit);
-        } else {
-            _mm512_mask_i32scatter_epi32(at, lanes, offsets, lit, 1);
+    for (std::int32_t l = 0; l < lineCount; ++l) {
+        const GlowLine& line = lines[l];
+        __m512i crosses = steppedLanes(line.cross, line.step);
+        const __m512i crossStep = _mm512_set1_epi32(static_cast<int>(line.step * kLanes));
+        std::uint8_t* at = frame + line.offset;
+        for (std::int32_t i = 0; i < line.count; i += kLanes) {
+            const __mmask16 lanes = lanesFor(line.count - i);
+            const __m512i pixels =
+                alongRow ? _mm512_maskz_loadu_epi32(lanes, at)
+                         : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, at, 1);
+            const __m512i marked =
+                _mm512_and_si512(markOf(table, _mm512_srli_epi32(pixels, kPixelIdShift)), lowByte);
+            const __m512i columns = _mm512_srai_epi32(crosses, 8);
+            const __mmask16 inProfile = _mm512_cmplt_epu32_mask(columns, profileColumns);
+            const __m512i add =
+                _mm512_maskz_and_epi32(inProfile, _mm512_shuffle_epi8(glowTable, columns), marked);
+            const __m512i lit = _mm512_add_epi8(pixels, _mm512_slli_epi32(add, kPixelLightShift));
+            if (alongRow) {
+                _mm512_mask_storeu_epi32(at, lanes, lit);
+            } else {
+                _mm512_mask_i32scatter_epi32(at, lanes, offsets, lit, 1);
+            }
+            crosses = _mm512_add_epi32(crosses, crossStep);
+            at += kLanes * pixelStride;
         }
-        crosses = _mm512_add_epi32(crosses, crossStep);
     }
 }
 
@@ -219,10 +222,10 @@ std::int32_t presentRowPortable(const ColourTables& tables, const std::uint32_t*
 #endif
 }
 
-constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLine, drawPatternSpan,
+constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLines, drawPatternSpan,
                                      presentRowPortable};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLineSixteen, patternSpanSixteen,
+constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLinesSixteen, patternSpanSixteen,
                                     presentRowSixteen};
 #endif
 

@@ -19,11 +19,12 @@ inline constexpr std::uint32_t kTexelReadPadding = 3;
 using TexelSpanKernel = void (*)(std::uint32_t* out, std::int32_t count, std::uint32_t u, std::uint32_t v,
                                  std::uint32_t du, std::uint32_t dv, std::uint32_t pixelTemplate,
                                  const std::uint8_t* texels, std::uint32_t mask);
-// A line of beam glow added to the light bytes of `count` pixels `pixelStride` bytes apart, as
-// addBeamGlowLine.
-using GlowLineKernel = void (*)(std::uint8_t* pixel, std::size_t pixelStride, std::int32_t count,
-                                std::uint32_t cross, std::uint32_t step, const std::uint8_t* glow,
-                                const std::uint8_t* marks);
+struct GlowLine;
+
+// Lines of beam glow added to the light bytes of their pixels, `pixelStride` bytes apart, as
+// addBeamGlowLines.
+using GlowLinesKernel = void (*)(std::uint8_t* frame, std::size_t pixelStride, const GlowLine* lines,
+                                 std::int32_t lineCount, const std::uint8_t* glow, const std::uint8_t* marks);
 
 // The light bytes of a span from a light pattern's texels, as drawPatternSpan.
 using PatternSpanKernel = void (*)(std::uint8_t* light, std::int32_t count, std::uint32_t u, std::uint32_t v,
@@ -37,7 +38,7 @@ using PresentRowKernel = std::int32_t (*)(const ColourTables& tables, const std:
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
-    GlowLineKernel glowLine;
+    GlowLinesKernel glowLines;
     PatternSpanKernel patternSpan;
     PresentRowKernel presentRow;
 };

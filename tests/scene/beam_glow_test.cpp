@@ -46,6 +46,8 @@ TEST(BeamGlow, LineMatchesThePerPixelRule) {
                 for (const bool downColumns : {false, true}) {
                     const std::size_t stride = downColumns ? std::size_t(width) * 4 : 4;
                     const int room = downColumns ? height : width;
+                    // All the lines of a direction go to the kernel as one batch (two may share a line).
+                    std::vector<GlowLine> lines;
                     for (const int wanted : counts) {
                         const int count = std::min(wanted, room);
                         const int line = static_cast<int>(random() % (downColumns ? width : height));
@@ -60,8 +62,7 @@ TEST(BeamGlow, LineMatchesThePerPixelRule) {
                             cross = random();
                             step = random();
                         }
-                        kernels.glowLine(reinterpret_cast<std::uint8_t*>(frame.data() + origin), stride,
-                                         count, cross, step, glow, marks);
+                        lines.push_back(GlowLine{origin * 4, count, cross, step});
                         for (int i = 0; i < count; ++i) {
                             std::uint32_t& p = expected[origin + std::size_t(i) * (stride / 4)];
                             const std::int32_t column =
@@ -72,11 +73,16 @@ TEST(BeamGlow, LineMatchesThePerPixelRule) {
                                 p = withLight(p, static_cast<std::uint8_t>(pixelLight(p) + add));
                             }
                         }
-                        for (int i = 0; i < count; ++i) {
-                            const std::size_t at = origin + std::size_t(i) * (stride / 4);
+                    }
+                    kernels.glowLines(reinterpret_cast<std::uint8_t*>(frame.data()), stride, lines.data(),
+                                      static_cast<std::int32_t>(lines.size()), glow, marks);
+                    for (const GlowLine& line : lines) {
+                        for (int i = 0; i < line.count; ++i) {
+                            const std::size_t at = line.offset / 4 + std::size_t(i) * (stride / 4);
                             ASSERT_EQ(frame[at], expected[at])
-                                << "width " << width << " count " << count << " pixel " << i << " columns "
-                                << downColumns << " cross " << cross << " step " << step;
+                                << "width " << width << " count " << line.count << " pixel " << i
+                                << " columns " << downColumns << " cross " << line.cross << " step "
+                                << line.step;
                         }
                     }
                 }
