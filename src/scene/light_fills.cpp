@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "scene/edge_walk.h"
+#include "scene/light_run.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
+#include "scene/span_kernels.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -20,31 +22,11 @@ constexpr std::int32_t kLightBlock = 32;
 constexpr int kLightBlockShift = 5;
 constexpr std::int32_t kLightBlockMinimum = 48;
 
-inline bool sameSurface(std::uint32_t pixel, std::uint32_t idByte) {
-    return (pixel >> kPixelIdShift) == idByte;
-}
-
-inline std::uint32_t addShade(std::uint32_t pixel, std::uint32_t amount) {
-    const std::uint32_t shade = ((pixel >> kPixelShadeShift) + amount) & 0xFF;
-    return (pixel & ~(0xFFu << kPixelShadeShift)) | shade << kPixelShadeShift;
-}
-
-// Adds the light map under 8.8 coordinates u, v stepping by du, dv to the matching pixels of a run.
-void addLightRun(std::uint32_t* out, std::int32_t count, const std::uint8_t* lightMap, std::uint32_t idByte,
-                 std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (sameSurface(out[i], idByte)) {
-            out[i] = addShade(out[i], lightMap[lightMapIndex(u, v)]);
-        }
-        u += du;
-        v += dv;
-    }
-}
-
-// The same over a row's span: the pieces this copy of the frame draws.
+// The light map under a run of a row's span: the pieces this copy of the frame draws.
 void lightSpan(SceneFrame& frame, const std::uint8_t* lightMap, std::uint32_t idByte, std::int32_t y,
                std::int32_t xl, std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                std::uint32_t dv) {
+    const LightRunKernel addLightRun = sceneSpanKernels().lightRun;
     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
         addLightRun(frame.pixels + cut.start, cut.count, lightMap, idByte,
                     u + static_cast<std::uint32_t>(cut.skipped) * du,
@@ -88,6 +70,7 @@ void fillOccluder(std::uint8_t* lightMap, const ClipPolygon& polygon) {
 void fillLightAffine(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
                      const ClipPolygon& polygon) {
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
+    const LightRunKernel addLightRun = sceneSpanKernels().lightRun;
     forEachSteppedPiece<2>(frame, polygon, [&](const SpanCut& cut, const RowSteps<2>& steps) {
         addLightRun(frame.pixels + cut.start, cut.count, lightMap, idByte, steps.value[kU], steps.value[kV],
                     steps.step[kU], steps.step[kV]);

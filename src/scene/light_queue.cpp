@@ -6,6 +6,7 @@
 
 #include "scene/light_fills.h"
 #include "scene/light_tables.h"
+#include "scene/span_kernels.h"
 
 namespace veldrin {
 
@@ -46,7 +47,7 @@ void LightQueue::drawAll(const SceneState& scene) {
     const std::int32_t workers = scene.frame.workers == nullptr ? 1 : scene.frame.workers->count();
     lightMaps_.resize(static_cast<std::size_t>(workers));
     for (std::vector<std::uint8_t>& map : lightMaps_) {
-        map.resize(kLightPatternBytes);
+        map.resize(kLightPatternBytes + kTexelReadPadding);
     }
     forEachRowShare(scene.frame.workers, [&](const RowShare& share) {
         SceneFrame own = scene.frame;

@@ -139,10 +139,9 @@ SceneState* loadScene(ShowContext& context, std::int32_t cameraIndex, std::int32
     readMaterials(reader, *scene);
     readLightTracks(reader, stream, *scene, alternateLight);
 
-    scene->world.spotPatternA =
-        arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
-    scene->world.spotPatternB =
-        arenaArray<std::uint8_t>(arena, kLightPatternBytes, ArenaFill::kUninitialised);
+    // The light fills read patterns as they read light maps, padding and all.
+    scene->world.spotPatternA = arenaArray<std::uint8_t>(arena, kLightPatternBytes + kTexelReadPadding);
+    scene->world.spotPatternB = arenaArray<std::uint8_t>(arena, kLightPatternBytes + kTexelReadPadding);
     // The light volumes read their pattern frames as texels, padding and all.
     scene->world.animatedPattern =
         arenaArray<std::uint8_t>(arena, kLightPatternBytes * kAnimatedPatternFrames + kTexelReadPadding);

@@ -4,6 +4,7 @@
 
 #include "scene/beam_glow.h"
 #include "scene/colour_tables.h"
+#include "scene/light_run.h"
 #include "scene/present_rows.h"
 #include "scene/scene_pixel.h"
 #include "scene/texel_span.h"
@@ -147,6 +148,37 @@ VELDRIN_AVX512 std::int32_t presentRowSixteen(const ColourTables& tables, const 
     return x;
 }
 
+// Only the lanes whose id byte is the surface's read the map and change.
+VELDRIN_AVX512 void lightRunSixteen(std::uint32_t* out, std::int32_t count, const std::uint8_t* lightMap,
+                                    std::uint32_t idByte, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                    std::uint32_t dv) {
+    __m512i us = steppedLanes(u, du);
+    __m512i vs = steppedLanes(v, dv);
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
+    const __m512i middle = _mm512_set1_epi32(0x8000);  // light coordinate 0 is the map's middle
+    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
+    const __m512i lowByte = _mm512_set1_epi32(0xFF);
+    const __m512i ids = _mm512_set1_epi32(static_cast<int>(idByte));
+    for (std::int32_t i = 0; i < count; i += kLanes) {
+        const __mmask16 lanes = lanesFor(count - i);
+        const __m512i pixels = _mm512_maskz_loadu_epi32(lanes, out + i);
+        const __mmask16 same =
+            _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_srli_epi32(pixels, kPixelIdShift), ids);
+        if (same != 0) {
+            const __m512i index = _mm512_or_si512(
+                _mm512_and_si512(_mm512_xor_si512(vs, middle), rowBits),
+                _mm512_and_si512(_mm512_srli_epi32(_mm512_xor_si512(us, middle), 8), lowByte));
+            const __m512i words =
+                _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), same, index, lightMap, 1);
+            const __m512i amount = _mm512_slli_epi32(_mm512_and_si512(words, lowByte), kPixelShadeShift);
+            _mm512_mask_storeu_epi32(out + i, same, _mm512_add_epi8(pixels, amount));
+        }
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
 // marks[id] for the id byte at the bottom of each lane: the two halves of the 256 marks are looked up
 // 128 at a time and the id's top bit picks one.
 struct MarkTable {
@@ -222,11 +254,11 @@ std::int32_t presentRowPortable(const ColourTables& tables, const std::uint32_t*
 #endif
 }
 
-constexpr SceneSpanKernels kPortable{"portable", drawTexelSpan, addBeamGlowLines, drawPatternSpan,
-                                     presentRowPortable};
+constexpr SceneSpanKernels kPortable{"portable",      drawTexelSpan,      addBeamGlowLines,
+                                     drawPatternSpan, presentRowPortable, addLightRun};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr SceneSpanKernels kSixteen{"AVX-512", texelSpanSixteen, glowLinesSixteen, patternSpanSixteen,
-                                    presentRowSixteen};
+constexpr SceneSpanKernels kSixteen{"AVX-512",          texelSpanSixteen,  glowLinesSixteen,
+                                    patternSpanSixteen, presentRowSixteen, lightRunSixteen};
 #endif
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace veldrin {
 struct ColourTables;
 
 // Texel reads may fetch a whole 32-bit word at a texel's address and keep its first byte: the bytes of a
-// texture's storage are followed by this many more that may be read.
+// texture's storage (and of a light pattern or map) are followed by this many more that may be read.
 inline constexpr std::uint32_t kTexelReadPadding = 3;
 
 // out[i] = pixelTemplate | texels[index of (u + i du, v + i dv) & mask], as drawTexelSpan.
@@ -35,12 +35,18 @@ using PatternSpanKernel = void (*)(std::uint8_t* light, std::int32_t count, std:
 using PresentRowKernel = std::int32_t (*)(const ColourTables& tables, const std::uint32_t* in,
                                           std::uint32_t* out, std::int32_t width);
 
+// A lamp's light map added to the shade bytes of a run's pixels of one surface, as addLightRun.
+using LightRunKernel = void (*)(std::uint32_t* out, std::int32_t count, const std::uint8_t* lightMap,
+                                std::uint32_t idByte, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                std::uint32_t dv);
+
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
     GlowLinesKernel glowLines;
     PatternSpanKernel patternSpan;
     PresentRowKernel presentRow;
+    LightRunKernel lightRun;
 };
 
 // The kernels the scene draws with: the widest this processor runs, chosen once.

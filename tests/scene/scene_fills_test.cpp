@@ -338,6 +338,47 @@ TEST(SceneFills, PatternSpanWritesOnlyTheLightBytes) {
     }
 }
 
+// A lamp's light map added along a run, with every kernel set this processor runs, against the per-pixel
+// definition: only pixels of the surface change, and only in their shade byte, which wraps.
+TEST(SceneFills, LightRunAddsTheMapToItsSurfaceOnly) {
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(5150);
+        std::vector<std::uint8_t> lightMap(65536 + kTexelReadPadding);
+        for (std::uint8_t& t : lightMap) {
+            t = static_cast<std::uint8_t>(random());
+        }
+        for (int round = 0; round < 6; ++round) {
+            for (int count : {0, 1, 5, 15, 16, 17, 32, 47, 100, 801}) {
+                const std::uint32_t u = random(), v = random();
+                const std::uint32_t du = round % 2 == 0 ? random() % 1024 - 512 : random();
+                const std::uint32_t dv = round % 2 == 0 ? random() % 1024 - 512 : random();
+                const std::uint32_t id = random() % 4;
+                std::vector<std::uint32_t> pixels(std::size_t(count) + 1);
+                for (std::uint32_t& p : pixels) {
+                    // Ids 0 to 3, so that runs mix the surface's pixels with others'.
+                    p = (random() & 0x00FFFFFFu) | (random() % 4) << kPixelIdShift;
+                }
+                pixels[std::size_t(count)] = id << kPixelIdShift;
+                const std::vector<std::uint32_t> before = pixels;
+                kernels.lightRun(pixels.data(), count, lightMap.data(), id, u, v, du, dv);
+                for (int i = 0; i < count; ++i) {
+                    const std::uint32_t p = before[std::size_t(i)];
+                    const std::uint32_t pu = (u + std::uint32_t(i) * du + 0x8000) % 65536;
+                    const std::uint32_t pv = (v + std::uint32_t(i) * dv + 0x8000) % 65536;
+                    const std::uint8_t light = lightMap[(pv >> 8) * 256 + (pu >> 8)];
+                    const std::uint32_t expected =
+                        pixelId(p) == id ? (p & 0xFFFF00FFu) | std::uint32_t((pixelShade(p) + light) & 0xFF)
+                                                                   << kPixelShadeShift
+                                         : p;
+                    ASSERT_EQ(pixels[std::size_t(i)], expected) << "count " << count << " pixel " << i;
+                }
+                ASSERT_EQ(pixels[std::size_t(count)], before[std::size_t(count)]) << "count " << count;
+            }
+        }
+    }
+}
+
 TEST(SceneFills, LightVolumeWritesOnlyTheLightByteFromThePatternFrameOfItsTime) {
     FillFixture f(8, 2);
     std::vector<std::uint8_t> pattern(8 * 65536 + kTexelReadPadding);
