@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "scene/edge_walk.h"
+#include "scene/perspective_blocks.h"
 #include "scene/scene_pixel.h"
 #include "scene/span_kernels.h"
 #include "scene/texel_span.h"
@@ -15,9 +16,10 @@ namespace {
 constexpr int kU = 0;
 constexpr int kV = 1;
 // Perspective rows: exact every block of 16 pixels while at least 24 remain.
-constexpr std::int32_t kPerspectiveBlock = 16;
 constexpr int kPerspectiveBlockShift = 4;
-constexpr std::int32_t kPerspectiveMinimum = 24;
+static_assert(kPerspectiveBlock == 1 << kPerspectiveBlockShift);
+// Block ends worked out together, at most this many at a time.
+constexpr std::int32_t kBlockEndsAtOnce = 32;
 
 // Writes `count` textured pixels from frame position `start` of a span whose first pixel
 // (skipped pixels before it included) had coordinates u, v.
@@ -65,6 +67,7 @@ bool fillAffine(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& 
 bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Material& material,
                      const ClipPolygon& polygon) {
     const TexelSpanKernel texelSpan = sceneSpanKernels().texelSpan;
+    const BlockEndsKernel blockEnds = sceneSpanKernels().blockEnds;
     bool wrote = false;
     walkEdges<0>(
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
@@ -89,26 +92,29 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
                                     ? spanStart >= 0 && spanStart + count <= frame.frameSize
                                     : spanOnOwnedRow(frame, y, x, count);
             std::uint32_t* const rowStart = inside ? frame.pixels + (spanStart - x) : nullptr;
+            const PerspectiveRow row{xL, xR, l.z, r.z, l.u, r.u, l.v, r.v};
+            std::int32_t uEnds[kBlockEndsAtOnce];
+            std::int32_t vEnds[kBlockEndsAtOnce];
             while (count >= kPerspectiveMinimum) {
-                const auto blockEnd = static_cast<float>(x + kPerspectiveBlock);
-                const float s =
-                    (blockEnd * l.z - xL * l.z) / ((xR * r.z - xL * l.z) - blockEnd * (r.z - l.z));
-                const std::int32_t uEnd = ceilFloatToInt(l.u + s * (r.u - l.u));
-                const std::int32_t vEnd = ceilFloatToInt(l.v + s * (r.v - l.v));
-                const std::uint32_t du = blockStep(u, uEnd);
-                const std::uint32_t dv = blockStep(v, vEnd);
-                if (inside) {
-                    texelSpan(rowStart + x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
-                              static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
-                              material.mask);
-                } else {
-                    drawTexels(texelSpan, frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
-                               static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
+                const std::int32_t blocks =
+                    std::min((count - kPerspectiveMinimum) / kPerspectiveBlock + 1, kBlockEndsAtOnce);
+                blockEnds(row, x, blocks, uEnds, vEnds);
+                for (std::int32_t k = 0; k < blocks; ++k) {
+                    const std::uint32_t du = blockStep(u, uEnds[k]);
+                    const std::uint32_t dv = blockStep(v, vEnds[k]);
+                    if (inside) {
+                        texelSpan(rowStart + x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                                  static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material.texels,
+                                  material.mask);
+                    } else {
+                        drawTexels(texelSpan, frame, y, x, kPerspectiveBlock, static_cast<std::uint32_t>(u),
+                                   static_cast<std::uint32_t>(v), du, dv, pixelTemplate, material);
+                    }
+                    u = uEnds[k];
+                    v = vEnds[k];
+                    x += kPerspectiveBlock;
+                    count -= kPerspectiveBlock;
                 }
-                u = uEnd;
-                v = vEnd;
-                x += kPerspectiveBlock;
-                count -= kPerspectiveBlock;
             }
             const float reciprocal = reciprocalOf(frame, count);
             const auto du =

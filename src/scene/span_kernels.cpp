@@ -5,6 +5,7 @@
 #include "scene/beam_glow.h"
 #include "scene/colour_tables.h"
 #include "scene/light_run.h"
+#include "scene/perspective_blocks.h"
 #include "scene/present_rows.h"
 #include "scene/scene_pixel.h"
 #include "scene/texel_span.h"
@@ -179,6 +180,48 @@ VELDRIN_AVX512 void lightRunSixteen(std::uint32_t* out, std::int32_t count, cons
     }
 }
 
+// Sixteen blocks at a time: the same single-precision steps, in the same order, as the one-block loop. A
+// ceiling whose value lies outside the 32-bit range (or is not a number) leaves its lanes to that loop.
+VELDRIN_AVX512 void blockEndsSixteen(const PerspectiveRow& row, std::int32_t x, std::int32_t blocks,
+                                     std::int32_t* uEnd, std::int32_t* vEnd) {
+    const __m512 zLeft = _mm512_set1_ps(row.zLeft);
+    const __m512 startTerm = _mm512_set1_ps(row.xLeft * row.zLeft);
+    const __m512 denominatorBase = _mm512_set1_ps(row.xRight * row.zRight - row.xLeft * row.zLeft);
+    const __m512 zRise = _mm512_set1_ps(row.zRight - row.zLeft);
+    const __m512 uLeft = _mm512_set1_ps(row.uLeft);
+    const __m512 uRise = _mm512_set1_ps(row.uRight - row.uLeft);
+    const __m512 vLeft = _mm512_set1_ps(row.vLeft);
+    const __m512 vRise = _mm512_set1_ps(row.vRight - row.vLeft);
+    const __m512 lowest = _mm512_set1_ps(-2147483648.0f);
+    const __m512 beyond = _mm512_set1_ps(2147483648.0f);
+    const __m512i blockOffsets = _mm512_slli_epi32(laneNumbers(), 4);
+    for (std::int32_t k = 0; k < blocks; k += kLanes) {
+        const __mmask16 lanes = lanesFor(blocks - k);
+        const __m512 blockEnd = _mm512_cvtepi32_ps(
+            _mm512_add_epi32(_mm512_set1_epi32(x + kPerspectiveBlock * (k + 1)), blockOffsets));
+        const __m512 s = _mm512_div_ps(_mm512_sub_ps(_mm512_mul_ps(blockEnd, zLeft), startTerm),
+                                       _mm512_sub_ps(denominatorBase, _mm512_mul_ps(blockEnd, zRise)));
+        const __m512 u = _mm512_add_ps(uLeft, _mm512_mul_ps(s, uRise));
+        const __m512 v = _mm512_add_ps(vLeft, _mm512_mul_ps(s, vRise));
+        const __mmask16 inRange =
+            _mm512_cmp_ps_mask(u, lowest, _CMP_GT_OQ) & _mm512_cmp_ps_mask(u, beyond, _CMP_LT_OQ) &
+            _mm512_cmp_ps_mask(v, lowest, _CMP_GT_OQ) & _mm512_cmp_ps_mask(v, beyond, _CMP_LT_OQ);
+        if ((inRange & lanes) != lanes) {
+            perspectiveBlockEnds(row, x + kPerspectiveBlock * k, blocks - k < kLanes ? blocks - k : kLanes,
+                                 uEnd + k, vEnd + k);
+            continue;
+        }
+        // Rounded up: truncated, then one more where the truncation lay below the value.
+        const __m512i uTruncated = _mm512_cvttps_epi32(u);
+        const __m512i vTruncated = _mm512_cvttps_epi32(v);
+        const __mmask16 uBelow = _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(uTruncated), u, _CMP_LT_OQ);
+        const __mmask16 vBelow = _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(vTruncated), v, _CMP_LT_OQ);
+        const __m512i one = _mm512_set1_epi32(1);
+        _mm512_mask_storeu_epi32(uEnd + k, lanes, _mm512_mask_add_epi32(uTruncated, uBelow, uTruncated, one));
+        _mm512_mask_storeu_epi32(vEnd + k, lanes, _mm512_mask_add_epi32(vTruncated, vBelow, vTruncated, one));
+    }
+}
+
 // marks[id] for the id byte at the bottom of each lane: the two halves of the 256 marks are looked up
 // 128 at a time and the id's top bit picks one.
 struct MarkTable {
@@ -254,11 +297,25 @@ std::int32_t presentRowPortable(const ColourTables& tables, const std::uint32_t*
 #endif
 }
 
-constexpr SceneSpanKernels kPortable{"portable",      drawTexelSpan,      addBeamGlowLines,
-                                     drawPatternSpan, presentRowPortable, addLightRun};
+constexpr SceneSpanKernels kPortable{
+    .name = "portable",
+    .texelSpan = drawTexelSpan,
+    .glowLines = addBeamGlowLines,
+    .patternSpan = drawPatternSpan,
+    .presentRow = presentRowPortable,
+    .lightRun = addLightRun,
+    .blockEnds = perspectiveBlockEnds,
+};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr SceneSpanKernels kSixteen{"AVX-512",          texelSpanSixteen,  glowLinesSixteen,
-                                    patternSpanSixteen, presentRowSixteen, lightRunSixteen};
+constexpr SceneSpanKernels kSixteen{
+    .name = "AVX-512",
+    .texelSpan = texelSpanSixteen,
+    .glowLines = glowLinesSixteen,
+    .patternSpan = patternSpanSixteen,
+    .presentRow = presentRowSixteen,
+    .lightRun = lightRunSixteen,
+    .blockEnds = blockEndsSixteen,
+};
 #endif
 
 }  // namespace

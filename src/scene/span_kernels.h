@@ -40,6 +40,12 @@ using LightRunKernel = void (*)(std::uint32_t* out, std::int32_t count, const st
                                 std::uint32_t idByte, std::uint32_t u, std::uint32_t v, std::uint32_t du,
                                 std::uint32_t dv);
 
+struct PerspectiveRow;
+
+// The coordinates where a perspective row's blocks end, as perspectiveBlockEnds.
+using BlockEndsKernel = void (*)(const PerspectiveRow& row, std::int32_t x, std::int32_t blocks,
+                                 std::int32_t* uEnd, std::int32_t* vEnd);
+
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
@@ -47,6 +53,7 @@ struct SceneSpanKernels {
     PatternSpanKernel patternSpan;
     PresentRowKernel presentRow;
     LightRunKernel lightRun;
+    BlockEndsKernel blockEnds;
 };
 
 // The kernels the scene draws with: the widest this processor runs, chosen once.

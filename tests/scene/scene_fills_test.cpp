@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "fill_fixture.h"
+#include "scene/perspective_blocks.h"
 #include "scene/scene_pixel.h"
 #include "scene/span_kernels.h"
 
@@ -333,6 +335,42 @@ TEST(SceneFills, PatternSpanWritesOnlyTheLightBytes) {
                         << "count " << count << " pixel " << i;
                 }
                 ASSERT_EQ(pixels[std::size_t(count)], before[std::size_t(count)]) << "count " << count;
+            }
+        }
+    }
+}
+
+// Where a perspective row's blocks end, with every kernel set this processor runs, against the one-block
+// loop: rows as walls make them, rows whose coordinates overflow the 32-bit range, and rows that divide by
+// zero or carry infinities and NaNs.
+TEST(SceneFills, PerspectiveBlockEndsMatchTheOneBlockLoop) {
+    std::mt19937 random(2718);
+    std::uniform_real_distribution<float> screen(-100.0f, 1700.0f), depth(1.0f, 4000.0f),
+        coordinate(-70000.0f, 70000.0f), huge(-1e12f, 1e12f);
+    std::vector<PerspectiveRow> rows;
+    for (int i = 0; i < 400; ++i) {
+        const bool overflowing = i % 5 == 4;
+        auto value = [&] { return overflowing ? huge(random) : coordinate(random); };
+        const float xLeft = screen(random);
+        rows.push_back(PerspectiveRow{xLeft, xLeft + std::fabs(screen(random)), depth(random), depth(random),
+                                      value(), value(), value(), value()});
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    rows.push_back(PerspectiveRow{0.0f, 800.0f, 0.0f, 0.0f, 0.0f, 256.0f, 0.0f, 256.0f});
+    rows.push_back(PerspectiveRow{0.0f, 800.0f, 1.0f, 2.0f, inf, 0.0f, -inf, 0.0f});
+    rows.push_back(PerspectiveRow{0.0f, 800.0f, 1.0f, 2.0f, nan, 10.0f, 5.0f, nan});
+    for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
+        for (const PerspectiveRow& row : rows) {
+            for (const int blocks : {1, 2, 15, 16, 17, 32}) {
+                const std::int32_t x = static_cast<std::int32_t>(std::ceil(row.xLeft));
+                std::vector<std::int32_t> u(std::size_t(blocks) + 1, 12345),
+                    v(std::size_t(blocks) + 1, 12345);
+                std::vector<std::int32_t> uExpected(u), vExpected(v);
+                kernels.blockEnds(row, x, blocks, u.data(), v.data());
+                perspectiveBlockEnds(row, x, blocks, uExpected.data(), vExpected.data());
+                ASSERT_EQ(u, uExpected) << kernels.name << " x " << row.xLeft << " blocks " << blocks;
+                ASSERT_EQ(v, vExpected) << kernels.name << " x " << row.xLeft << " blocks " << blocks;
             }
         }
     }
