@@ -21,12 +21,13 @@ struct PerspectiveRow {
 
 // For the `blocks` blocks that start at pixel x, x + 16, ...: the coordinates (8.8, rounded up) where each
 // block ends, at the fraction s of the way along the row that the block's end has in view space.
-inline void perspectiveBlockEnds(const PerspectiveRow& row, std::int32_t x, std::int32_t blocks, std::int32_t* uEnd,
-                                 std::int32_t* vEnd) {
+inline void perspectiveBlockEnds(const PerspectiveRow& row, std::int32_t x, std::int32_t blocks,
+                                 std::int32_t* uEnd, std::int32_t* vEnd) {
     for (std::int32_t k = 0; k < blocks; ++k) {
         const auto blockEnd = static_cast<float>(x + kPerspectiveBlock * (k + 1));
-        const float s = (blockEnd * row.zLeft - row.xLeft * row.zLeft) /
-                        ((row.xRight * row.zRight - row.xLeft * row.zLeft) - blockEnd * (row.zRight - row.zLeft));
+        const float s =
+            (blockEnd * row.zLeft - row.xLeft * row.zLeft) /
+            ((row.xRight * row.zRight - row.xLeft * row.zLeft) - blockEnd * (row.zRight - row.zLeft));
         uEnd[k] = ceilFloatToInt(row.uLeft + s * (row.uRight - row.uLeft));
         vEnd[k] = ceilFloatToInt(row.vLeft + s * (row.vRight - row.vLeft));
     }
