@@ -263,6 +263,15 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     }
 }
 
+// A 256 x 256 texture (or light pattern, or light map) of random bytes, with its read padding.
+std::vector<std::uint8_t> randomTexture(std::mt19937& random) {
+    std::vector<std::uint8_t> texture(65536 + kTexelReadPadding);
+    for (std::uint8_t& t : texture) {
+        t = static_cast<std::uint8_t>(random());
+    }
+    return texture;
+}
+
 // The texel span of every kernel set this processor runs against the per-pixel definition: random
 // coordinates, steps, masks and templates, spans of every short length, odd lengths and whole rows up to
 // 1,600 pixels.
@@ -270,10 +279,7 @@ TEST(SceneFills, TexelSpanMatchesThePerPixelLoop) {
     for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
         SCOPED_TRACE(kernels.name);
         std::mt19937 random(77);
-        std::vector<std::uint8_t> texels(65536 + kTexelReadPadding);
-        for (std::uint8_t& t : texels) {
-            t = static_cast<std::uint8_t>(random());
-        }
+        const std::vector<std::uint8_t> texels = randomTexture(random);
         std::vector<int> lengths;
         for (int n = 0; n <= 40; ++n) {
             lengths.push_back(n);
@@ -311,10 +317,7 @@ TEST(SceneFills, PatternSpanWritesOnlyTheLightBytes) {
     for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
         SCOPED_TRACE(kernels.name);
         std::mt19937 random(91);
-        std::vector<std::uint8_t> pattern(65536 + kTexelReadPadding);
-        for (std::uint8_t& t : pattern) {
-            t = static_cast<std::uint8_t>(random());
-        }
+        const std::vector<std::uint8_t> pattern = randomTexture(random);
         for (int round = 0; round < 6; ++round) {
             for (int count : {0, 1, 2, 7, 15, 16, 17, 31, 33, 100, 801}) {
                 const std::uint32_t u = random(), v = random();
@@ -382,10 +385,7 @@ TEST(SceneFills, LightRunAddsTheMapToItsSurfaceOnly) {
     for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
         SCOPED_TRACE(kernels.name);
         std::mt19937 random(5150);
-        std::vector<std::uint8_t> lightMap(65536 + kTexelReadPadding);
-        for (std::uint8_t& t : lightMap) {
-            t = static_cast<std::uint8_t>(random());
-        }
+        const std::vector<std::uint8_t> lightMap = randomTexture(random);
         for (int round = 0; round < 6; ++round) {
             for (int count : {0, 1, 5, 15, 16, 17, 32, 47, 100, 801}) {
                 const std::uint32_t u = random(), v = random();
