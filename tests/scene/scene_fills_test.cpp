@@ -204,7 +204,9 @@ std::vector<std::uint32_t> affineByDefinition(const ClipPolygon& p, int width, i
         if (count > 0) {
             std::uint32_t u = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil(l.value[1])));
             std::uint32_t v = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::ceil(l.value[2])));
-            const float rc = reciprocals[count];
+            // Past the table's end the reciprocal is worked out, as the fills do.
+            const float rc = count < static_cast<int>(reciprocals.size()) ? reciprocals[std::size_t(count)]
+                                                                          : 1.0f / static_cast<float>(count);
             const auto du = static_cast<std::uint32_t>(
                 static_cast<std::int32_t>(std::ceil((r.value[1] - l.value[1]) * rc)));
             const auto dv = static_cast<std::uint32_t>(
@@ -235,7 +237,7 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     std::uniform_real_distribution<float> x(-20, 100), y(-20, 80), uv(-70000, 70000);
     for (int round = 0; round < 300; ++round) {
         FillFixture f(80, 60);
-        for (std::size_t i = 0; i < 65536; ++i) {
+        for (std::size_t i = 0; i < f.texels.size(); ++i) {
             f.texels[i] = static_cast<std::uint8_t>(random());
         }
         f.material.mask = round % 2 == 0 ? 0xFFFF : 0x3F7F;
