@@ -266,8 +266,10 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     GlowLine batch[kGlowBatchLines];
     std::int32_t batched = 0;
     auto drawBatch = [&] {
-        glowLines(bytes, pixelStride, batch, batched, glow, marks_);
-        batched = 0;
+        if (batched > 0) {
+            glowLines(bytes, pixelStride, batch, batched, glow, marks_);
+            batched = 0;
+        }
     };
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
         if (!(steep_ ? frame.share.owns(line) : frame.share.ownsColumn(line))) {

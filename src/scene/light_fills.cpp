@@ -23,10 +23,9 @@ constexpr int kLightBlockShift = 5;
 constexpr std::int32_t kLightBlockMinimum = 48;
 
 // The light map under a run of a row's span: the pieces this copy of the frame draws.
-void lightSpan(SceneFrame& frame, const std::uint8_t* lightMap, std::uint32_t idByte, std::int32_t y,
-               std::int32_t xl, std::int32_t count, std::uint32_t u, std::uint32_t v, std::uint32_t du,
-               std::uint32_t dv) {
-    const LightRunKernel addLightRun = sceneSpanKernels().lightRun;
+void lightSpan(LightRunKernel addLightRun, SceneFrame& frame, const std::uint8_t* lightMap,
+               std::uint32_t idByte, std::int32_t y, std::int32_t xl, std::int32_t count, std::uint32_t u,
+               std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
     forEachOwnedPiece(frame, y, xl, count, [&](const SpanCut& cut) {
         addLightRun(frame.pixels + cut.start, cut.count, lightMap, idByte,
                     u + static_cast<std::uint32_t>(cut.skipped) * du,
@@ -99,6 +98,7 @@ void fillLightShaded(SceneFrame& frame, const std::uint8_t* lightMap, const std:
 
 void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::int32_t id,
                           const ClipPolygon& polygon) {
+    const LightRunKernel addLightRun = sceneSpanKernels().lightRun;
     const std::uint32_t idByte = static_cast<std::uint32_t>(id) & 0xFF;
     walkEdges<0>(
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
@@ -122,8 +122,9 @@ void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::
                 const float lz = l.lz + s * (r.lz - l.lz);
                 const std::int32_t uEnd = ceilFloatToInt(lx / lz);
                 const std::int32_t vEnd = ceilFloatToInt(ly / lz);
-                lightSpan(frame, lightMap, idByte, y, x, kLightBlock, static_cast<std::uint32_t>(u),
-                          static_cast<std::uint32_t>(v), lightBlockStep(u, uEnd), lightBlockStep(v, vEnd));
+                lightSpan(addLightRun, frame, lightMap, idByte, y, x, kLightBlock,
+                          static_cast<std::uint32_t>(u), static_cast<std::uint32_t>(v),
+                          lightBlockStep(u, uEnd), lightBlockStep(v, vEnd));
                 u = uEnd;
                 v = vEnd;
                 x += kLightBlock;
@@ -136,7 +137,7 @@ void fillLightPerspective(SceneFrame& frame, const std::uint8_t* lightMap, std::
                 static_cast<std::uint32_t>(ceilFloatToInt((uEnd - static_cast<float>(u)) * step / 32.0f));
             const auto dv =
                 static_cast<std::uint32_t>(ceilFloatToInt((vEnd - static_cast<float>(v)) * step / 32.0f));
-            lightSpan(frame, lightMap, idByte, y, x, count, static_cast<std::uint32_t>(u),
+            lightSpan(addLightRun, frame, lightMap, idByte, y, x, count, static_cast<std::uint32_t>(u),
                       static_cast<std::uint32_t>(v), du, dv);
         });
 }

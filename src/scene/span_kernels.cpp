@@ -48,6 +48,12 @@ VELDRIN_AVX512 __mmask16 lanesFor(std::int32_t remaining) {
     return remaining >= kLanes ? __mmask16(0xFFFF) : __mmask16((1u << remaining) - 1);
 }
 
+// sceneTexelIndex of each lane: row (v >> 8) mod 256, column (u >> 8) mod 256.
+VELDRIN_AVX512 __m512i texelIndices(__m512i us, __m512i vs) {
+    return _mm512_or_si512(_mm512_and_si512(vs, _mm512_set1_epi32(0xFF00)),
+                           _mm512_and_si512(_mm512_srli_epi32(us, 8), _mm512_set1_epi32(0xFF)));
+}
+
 // Texel indices are only the low 16 bits of u and v, so 32-bit lanes that wrap give the same ones. Each
 // texel arrives as the word at its address (the storage is padded for that), of which the first byte is
 // kept.
@@ -58,15 +64,11 @@ VELDRIN_AVX512 void texelSpanSixteen(std::uint32_t* out, std::int32_t count, std
     __m512i vs = steppedLanes(v, dv);
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
-    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
     const __m512i lowByte = _mm512_set1_epi32(0xFF);
     const __m512i maskLanes = _mm512_set1_epi32(static_cast<int>(mask & 0xFFFF));
     const __m512i templateLanes = _mm512_set1_epi32(static_cast<int>(pixelTemplate));
     for (std::int32_t i = 0; i < count; i += kLanes) {
-        const __m512i index =
-            _mm512_and_si512(_mm512_or_si512(_mm512_and_si512(vs, rowBits),
-                                             _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte)),
-                             maskLanes);
+        const __m512i index = _mm512_and_si512(texelIndices(us, vs), maskLanes);
         const __mmask16 lanes = lanesFor(count - i);
         const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, index, texels, 1);
         const __m512i pixels = _mm512_or_si512(_mm512_and_si512(words, lowByte), templateLanes);
@@ -86,11 +88,8 @@ VELDRIN_AVX512 void patternSpanSixteen(std::uint8_t* light, std::int32_t count, 
     __m512i vs = steppedLanes(v, dv);
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
-    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
-    const __m512i lowByte = _mm512_set1_epi32(0xFF);
     for (std::int32_t i = 0; i < count; i += kLanes) {
-        const __m512i index = _mm512_or_si512(_mm512_and_si512(vs, rowBits),
-                                              _mm512_and_si512(_mm512_srli_epi32(us, 8), lowByte));
+        const __m512i index = texelIndices(us, vs);
         const std::int32_t remaining = count - i;
         const __mmask16 lanes = lanesFor(remaining);
         const __mmask64 bytes =
@@ -158,7 +157,6 @@ VELDRIN_AVX512 void lightRunSixteen(std::uint32_t* out, std::int32_t count, cons
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * kLanes));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * kLanes));
     const __m512i middle = _mm512_set1_epi32(0x8000);  // light coordinate 0 is the map's middle
-    const __m512i rowBits = _mm512_set1_epi32(0xFF00);
     const __m512i lowByte = _mm512_set1_epi32(0xFF);
     const __m512i ids = _mm512_set1_epi32(static_cast<int>(idByte));
     for (std::int32_t i = 0; i < count; i += kLanes) {
@@ -167,9 +165,7 @@ VELDRIN_AVX512 void lightRunSixteen(std::uint32_t* out, std::int32_t count, cons
         const __mmask16 same =
             _mm512_mask_cmpeq_epi32_mask(lanes, _mm512_srli_epi32(pixels, kPixelIdShift), ids);
         if (same != 0) {
-            const __m512i index = _mm512_or_si512(
-                _mm512_and_si512(_mm512_xor_si512(vs, middle), rowBits),
-                _mm512_and_si512(_mm512_srli_epi32(_mm512_xor_si512(us, middle), 8), lowByte));
+            const __m512i index = texelIndices(_mm512_xor_si512(us, middle), _mm512_xor_si512(vs, middle));
             const __m512i words =
                 _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), same, index, lightMap, 1);
             const __m512i amount = _mm512_slli_epi32(_mm512_and_si512(words, lowByte), kPixelShadeShift);
