@@ -151,7 +151,8 @@ class LitStage {
         : tables_(*target.tables),
           texture_(triangle.texture),
           bumpMap_(triangle.bumpMap),
-          nearestRun_(texelRunKernels().nearest) {}
+          nearestRun_(texelRunKernels().nearest),
+          modulatedRun_(kBump ? nullptr : texelRunKernels().modulated) {}
 
     void beginSpan(std::uint32_t* target, const ShadeSteps& shades) {
         target_ = target;
@@ -161,6 +162,16 @@ class LitStage {
 
     void run(std::uint32_t* /*target: the stage keeps its own cursor*/, std::int32_t count, std::uint32_t u,
              std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+        if (modulatedRun_ != nullptr) {
+            // Every pixel at once: spans of the lit fillers are mostly short, where the buffered passes
+            // cost more than the pixels.
+            modulatedRun_(texture_, target_, count, u, du, v, dv, shades_.value, shades_.gradient);
+            for (std::int32_t k = 0; k < 3; ++k) {
+                shades_.value[k] += shades_.gradient[k] * static_cast<std::uint32_t>(count);
+            }
+            target_ += count;
+            return;
+        }
         if (count_ + count > kLitRowBufferLength) {
             flush();
         }
@@ -178,7 +189,11 @@ class LitStage {
         count_ += count;
     }
 
-    void endSpan() { flush(); }
+    void endSpan() {
+        if (count_ > 0) {
+            flush();
+        }
+    }
 
   private:
     void flush() {
@@ -197,6 +212,7 @@ class LitStage {
     const std::uint32_t* texture_;
     const std::uint16_t* bumpMap_;
     const TexelRun nearestRun_;  // looked up once per triangle rather than per run
+    const ModulatedRun modulatedRun_;
     std::uint32_t* target_ = nullptr;
     ShadeSteps shades_{};
     std::int32_t count_ = 0;

@@ -389,6 +389,49 @@ VELDRIN_AVX512 void filteredSixteen(const std::uint32_t* texture, std::uint32_t*
     }
 }
 
+// The modulation as the SSE2 combination does it, on 32 channels at a time: floor(p / 255) is
+// (p x 0x8081) >> 23 for every 16-bit product p.
+VELDRIN_AVX512 __m512i modulateChannels(__m512i levels, __m512i channels) {
+    const __m512i product = _mm512_mullo_epi16(levels, channels);
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                     std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+                                     const std::uint32_t* shades, const std::uint32_t* gradients) {
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
+    __m512i us = firstSixteen(u, du);
+    __m512i vs = firstSixteen(v, dv);
+    // The three levels in 8.8, lane k at the start + k x gradient.
+    __m512i red = firstSixteen(shades[0], gradients[0]);
+    __m512i green = firstSixteen(shades[1], gradients[1]);
+    __m512i blue = firstSixteen(shades[2], gradients[2]);
+    const __m512i redStep = _mm512_set1_epi32(static_cast<int>(gradients[0] * 16));
+    const __m512i greenStep = _mm512_set1_epi32(static_cast<int>(gradients[1] * 16));
+    const __m512i blueStep = _mm512_set1_epi32(static_cast<int>(gradients[2] * 16));
+    const __m512i zero = _mm512_setzero_si512();
+    for (std::int32_t i = 0; i < count; i += 16) {
+        const __m512i texels = loadSixteen(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)));
+        // The light word red << 16 | green << 8 | blue, each the integer part of its level.
+        const __m512i light = _mm512_or_si512(
+            _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi32(red, 8), _mm512_set1_epi32(0xFF0000)),
+                            _mm512_and_si512(green, _mm512_set1_epi32(0xFF00))),
+            _mm512_and_si512(_mm512_srli_epi32(blue, 8), _mm512_set1_epi32(0xFF)));
+        const __m512i low =
+            modulateChannels(_mm512_unpacklo_epi8(light, zero), _mm512_unpacklo_epi8(texels, zero));
+        const __m512i high =
+            modulateChannels(_mm512_unpackhi_epi8(light, zero), _mm512_unpackhi_epi8(texels, zero));
+        storeSixteen(out + i, _mm512_and_si512(_mm512_packus_epi16(low, high), _mm512_set1_epi32(0x00FFFFFF)),
+                     count - i);
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+        red = _mm512_add_epi32(red, redStep);
+        green = _mm512_add_epi32(green, greenStep);
+        blue = _mm512_add_epi32(blue, blueStep);
+    }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -397,11 +440,12 @@ VELDRIN_AVX512 void filteredSixteen(const std::uint32_t* texture, std::uint32_t*
 
 #endif  // VELDRIN_X86_KERNELS
 
-constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne};
+constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne, nullptr};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour};
-constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight};
-constexpr TexelRunKernels kSixteen{"sixteen texels at a time (AVX-512)", nearestSixteen, filteredSixteen};
+constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour, nullptr};
+constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight, nullptr};
+constexpr TexelRunKernels kSixteen{"sixteen texels at a time (AVX-512)", nearestSixteen, filteredSixteen,
+                                   modulatedSixteen};
 #endif
 
 }  // namespace

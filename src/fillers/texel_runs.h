@@ -13,10 +13,19 @@ namespace veldrin {
 using TexelRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
                           std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv);
 
+// TexturedLit pixels straight from the texture: pixel i's light levels are (shades[k] + i x gradients[k])
+// >> 8 for red, green and blue (each wrapping at 256), and each colour byte of its nearest texel is
+// scaled by its level, floor(level x channel / 255) (the modulate table's entries); the top byte is 0.
+using ModulatedRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                              std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+                              const std::uint32_t* shades, const std::uint32_t* gradients);
+
 struct TexelRunKernels {
     const char* name;
     TexelRun nearest;   // the texel at each pixel's coordinates
     TexelRun filtered;  // the bilinear texel
+    // Null where the texels, the light and their combination are better done as separate passes.
+    ModulatedRun modulated;
 };
 
 // The kernels this program draws with: the widest this processor runs, chosen once.

@@ -19,6 +19,19 @@ constexpr std::uint32_t texelCoordinate(std::uint32_t texel, std::uint32_t weigh
     return texel << 16 | weight << kFilterWeightShift;
 }
 
+// A run's texel step for a test round: up to two texels a pixel either way, any word, or (every third
+// round) under a quarter texel either way, the magnified spans whose texels lie in a few tiles.
+std::uint32_t runStep(int round, std::mt19937& random) {
+    switch (round % 3) {
+        case 0:
+            return random() % 0x40000 - 0x20000;
+        case 1:
+            return random();
+        default:
+            return random() % 0x8000 - 0x4000;
+    }
+}
+
 class BilinearKernel : public ::testing::Test {
   protected:
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(kTexturePageTexels, 0);
@@ -129,8 +142,8 @@ TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
             }
             for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
                 const std::uint32_t u = random(), v = random();
-                const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-                const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                const std::uint32_t du = runStep(round, random);
+                const std::uint32_t dv = runStep(round, random);
                 ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
                     << "round " << round;
             }
@@ -139,7 +152,8 @@ TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
 }
 
 // Runs that step across the page's last column and row, where a texel's neighbour is the first texel of
-// its row or column: slow steps from just before them, in both directions.
+// its row or column: slow steps from just before them, in both directions (every third round slow enough
+// for a run's texels to lie in a few tiles on both sides of the edge).
 TEST_F(BilinearKernel, FilteredRunsWrapAtTheEdgesLikeOneTexelAtATime) {
     for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
         SCOPED_TRACE(kernels.name);
@@ -151,8 +165,9 @@ TEST_F(BilinearKernel, FilteredRunsWrapAtTheEdgesLikeOneTexelAtATime) {
             for (int count : {1, 3, 4, 6, 13, 16, 37}) {
                 const std::uint32_t u = 0x00F80000u + random() % 0x80000u;
                 const std::uint32_t v = round % 2 == 0 ? random() : 0x00F80000u + random() % 0x80000u;
-                const std::uint32_t du = random() % 0x30000u - 0x18000u;
-                const std::uint32_t dv = random() % 0x30000u - 0x18000u;
+                const std::uint32_t most = round % 3 == 2 ? 0x4000u : 0x18000u;
+                const std::uint32_t du = random() % (2 * most) - most;
+                const std::uint32_t dv = random() % (2 * most) - most;
                 ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
                     << "round " << round;
             }
@@ -172,8 +187,8 @@ TEST_F(BilinearKernel, NearestRunsEqualOneTexelAtATime) {
         for (int round = 0; round < 20; ++round) {
             for (int count = 0; count <= 40; ++count) {
                 const std::uint32_t u = random(), v = random();
-                const std::uint32_t du = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
-                const std::uint32_t dv = round % 2 == 0 ? random() % 0x40000 - 0x20000 : random();
+                const std::uint32_t du = runStep(round, random);
+                const std::uint32_t dv = runStep(round, random);
                 const int length = count == 40 ? 1601 : count;
                 std::vector<std::uint32_t> out(std::size_t(length) + 1, 0x5A5A5A5Au);
                 kernels.nearest(texture.data(), out.data(), length, u, du, v, dv);
@@ -186,6 +201,14 @@ TEST_F(BilinearKernel, NearestRunsEqualOneTexelAtATime) {
                 ASSERT_EQ(out[std::size_t(length)], 0x5A5A5A5Au);
             }
         }
+    }
+}
+
+// The nearest texels one pixel at a time.
+void nearestTexels(const std::uint32_t* texture, std::uint32_t* out, int count, std::uint32_t u,
+                   std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+    for (int i = 0; i < count; ++i) {
+        out[i] = texture[texelIndex(u + std::uint32_t(i) * du, v + std::uint32_t(i) * dv)];
     }
 }
 
@@ -277,6 +300,42 @@ TEST_F(LitStages, ModulatedCombinationEqualsTheTable) {
     combineLit(tables.modulate, texels.data(), light.data(), expected.data(), 65536);
     combineModulated(tables.modulate, texels.data(), light.data(), fast.data(), 65536);
     ASSERT_EQ(fast, expected);
+}
+
+// Each kernel set's one-pass TexturedLit run against the three passes it replaces (nearest texels, the light
+// levels, the modulate table), every bit: random pages with top bytes, levels that wrap, runs of every length
+// up to 40 and long ones; nothing past the run is written.
+TEST_F(LitStages, ModulatedRunsEqualTheThreePasses) {
+    std::mt19937 random(31);
+    std::vector<std::uint32_t> texture(kTexturePageTexels);
+    for (auto& t : texture) {
+        t = random();
+    }
+    for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
+        if (kernels.modulated == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(kernels.name);
+        for (int count = 0; count <= 40; ++count) {
+            const int length = count == 40 ? 1600 : count;
+            const std::uint32_t u = random(), v = random();
+            const std::uint32_t du = runStep(count, random), dv = runStep(count + 1, random);
+            ShadeSteps shades;
+            for (int k = 0; k < 3; ++k) {
+                shades.value[k] = random();
+                shades.gradient[k] = count % 2 == 0 ? random() % 2048 - 1024 : random();
+            }
+            std::vector<std::uint32_t> texels(std::size_t(length) + 1), light(std::size_t(length) + 1);
+            std::vector<std::uint32_t> expected(std::size_t(length) + 1, 0x5A5A5A5Au);
+            std::vector<std::uint32_t> fast(std::size_t(length) + 1, 0x5A5A5A5Au);
+            kernels.modulated(texture.data(), fast.data(), length, u, du, v, dv, shades.value,
+                              shades.gradient);
+            nearestTexels(texture.data(), texels.data(), length, u, du, v, dv);
+            texturedLitLight(light.data(), length, shades);
+            combineLit(tables.modulate, texels.data(), light.data(), expected.data(), length);
+            ASSERT_EQ(fast, expected) << "count " << length;
+        }
+    }
 }
 
 TEST_F(LitStages, BumpLitIsDarkOutsideItsRange) {
