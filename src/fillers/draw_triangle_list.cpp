@@ -114,12 +114,14 @@ class TriangleBins {
 }  // namespace
 
 void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std::int32_t count,
-                      std::uint32_t* frameBase, std::int32_t rowLength, RowWorkers* workers) {
+                      std::uint32_t* frameBase, std::int32_t rowLength, RowWorkers* workers,
+                      const FinishedRows& finished) {
     if (workers == nullptr || workers->count() == 1) {
         const FillTarget target{frameBase, rowLength, &tables, RowShare{}};
         for (std::int32_t i = 0; i < count; ++i) {
             drawEntry(target, *entries[i].triangle);
         }
+        finished(0, finished.rows);
         return;
     }
     const TriangleBins bins(entries, count, workers->count());
@@ -128,6 +130,8 @@ void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std
         for (const std::int32_t* i = bins.begin(band); i != bins.end(band); ++i) {
             drawEntry(target, *entries[*i].triangle);
         }
+        // The band's rows inside the target: the first band reaches up to row 0, the last down to the end.
+        finished(std::max(share.bandFirst, 0), std::min(share.bandEnd, finished.rows));
     });
 }
 

@@ -62,12 +62,27 @@ class MainRunner {
 
     void renderInto(std::uint32_t* target) { renderLists(renderContext_, target, inputs_.width); }
 
+    // Renders the output image and shows it: each band of rows goes to the frame as soon as its worker has
+    // drawn it, while the rows are still in that core's cache.
+    void renderAndShowOutput() {
+        const FinishedRows toFrame{[](void* runner, std::int32_t first, std::int32_t end) {
+                                       auto& self = *static_cast<MainRunner*>(runner);
+                                       copyImageRows(self.inputs_.outputImage, self.context_.surface, first,
+                                                     end);
+                                   },
+                                   this, context_.surface.height};
+        renderLists(renderContext_, inputs_.outputImage, inputs_.width, toFrame);
+        context_.clock.pollFrame();
+    }
+
     // A scene frame at time t over what target holds (transitions force the clock to their end times).
     void renderScene(std::int32_t t, std::uint32_t* target) {
         context_.clock.setSceneTime(t);
         animateAndQueue();
         renderInto(target);
     }
+
+    bool burstWillDraw() const { return records_.particleBurst.active != 0 && effects_.drawBurst; }
 
     // The armed burst's particles; drawing them disarms it until the next draw pass.
     void drawArmedBurst(std::uint32_t* target) {
@@ -140,11 +155,16 @@ class MainRunner {
             if (kLensWindow.contains(sceneTime()) && effects_.lensComposite) {
                 renderInto(inputs_.imageA);
                 effects_.lensComposite();
-            } else {
+                drawArmedBurst(inputs_.outputImage);
+                showOutput();
+            } else if (burstWillDraw()) {
                 renderInto(inputs_.outputImage);
+                drawArmedBurst(inputs_.outputImage);
+                showOutput();
+            } else {
+                renderAndShowOutput();
+                drawArmedBurst(inputs_.outputImage);  // draws nothing; disarms
             }
-            drawArmedBurst(inputs_.outputImage);
-            showOutput();
         }
     }
 

@@ -375,13 +375,15 @@ void sortDrawList(DrawList& list) {
     radixPass(list.scratch, list.entries, list.count, kHighKeyByteShift, true);
 }
 
-void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength) {
+void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength,
+                 const FinishedRows& finished) {
     clipFrameList(context);
     DrawList& drawList = *context.drawList;
     drawList.count = 0;
     // Too many triangles for the sort: the frame keeps what the target holds.
     if (drawList.count + context.frameCount > drawList.capacity ||
         context.frameCount > context.frameCapacity) {
+        finished(0, finished.rows);
         return;
     }
     for (std::int32_t i = 0; i < context.frameCount; ++i) {
@@ -406,7 +408,9 @@ void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t row
     if (drawList.count > 0) {
         sortDrawList(drawList);
         DrawTriangleList(*context.shadingTables, drawList.entries, drawList.count, target, rowLength,
-                         context.workers);
+                         context.workers, finished);
+    } else {
+        finished(0, finished.rows);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fillers/draw_triangle_list.h"
 #include "fillers/fill_records.h"
 #include "fillers/view_record.h"
 #include "mainpart/model_records.h"
@@ -52,7 +53,8 @@ void clipFrameList(RenderContext& context);
 void sortDrawList(DrawList& list);
 
 // Clips the frame list, culls back faces, keys, sorts and draws the triangles into target (rows rowLength
-// pixels apart).
-void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength);
+// pixels apart). `finished` hears of every row of the target once it is final, drawn on or not.
+void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength,
+                 const FinishedRows& finished = {});
 
 }  // namespace veldrin::mainpart

@@ -32,12 +32,17 @@ const std::uint32_t* prepareImageCopy(const FrameSurface& surface) {
 void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table,
                       RowWorkers* workers) {
     (void)table;  // only the standard layout exists, which copies whole rows
+    forEachRowOfFrame(workers, surface.height,
+                      [&](std::int32_t y) { copyImageRows(image, surface, y, y + 1); });
+}
+
+void copyImageRows(const std::uint32_t* image, FrameSurface& surface, std::int32_t first, std::int32_t end) {
     const std::size_t rowBytes = static_cast<std::size_t>(surface.width) * 4;
     const auto* source = reinterpret_cast<const std::uint8_t*>(image);
-    forEachRowOfFrame(workers, surface.height, [&](std::int32_t y) {
+    for (std::int32_t y = first; y < end; ++y) {
         std::memcpy(surface.buffer + static_cast<std::size_t>(y) * surface.pitch,
                     source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-    });
+    }
 }
 
 void scaleImage(const std::uint32_t* source, std::uint32_t* destination, int sourceWidth, int sourceHeight,

@@ -47,6 +47,8 @@ const std::uint32_t* prepareImageCopy(const FrameSurface& surface);
 // Copies a width x height 0x00RRGGBB image (contiguous rows) into the frame, row by row.
 void copyImageToFrame(const std::uint32_t* image, FrameSurface& surface, const std::uint32_t* table,
                       RowWorkers* workers = nullptr);
+// Copies the image's rows first .. end - 1 alone (the standard layout).
+void copyImageRows(const std::uint32_t* image, FrameSurface& surface, std::int32_t first, std::int32_t end);
 
 // Nearest-neighbour resampling of a 32-bit picture into a contiguous picture of the
 // destination size. The 16.16 steps are converted from floating point with the rounding

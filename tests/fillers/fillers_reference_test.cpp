@@ -106,8 +106,28 @@ std::array<CornerSpec, 3> randomCorners(std::mt19937& random, std::int32_t type)
     return corners;
 }
 
+// Rows handed on as they are finished: a copy of each, taken when it is reported.
+struct RowCopies {
+    const std::uint32_t* frame;
+    std::vector<std::uint32_t> copy = std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0xDEADBEEFu);
+    std::vector<int> reports = std::vector<int>(kHeight, 0);
+
+    FinishedRows hook() {
+        return {[](void* context, std::int32_t first, std::int32_t end) {
+                    auto& self = *static_cast<RowCopies*>(context);
+                    for (std::int32_t row = first; row < end; ++row) {
+                        ++self.reports[std::size_t(row)];
+                        std::copy_n(self.frame + std::size_t(row) * kWidth, kWidth,
+                                    self.copy.begin() + std::ptrdiff_t(row) * kWidth);
+                    }
+                },
+                this, kHeight};
+    }
+};
+
 // A list of overlapping triangles of every type, half of them blending with what lies below, drawn by
-// three workers sharing the rows: the same frame as drawn by one thread, to the bit.
+// three workers sharing the rows: the same frame as drawn by one thread, to the bit. Every row is reported
+// finished exactly once, with one worker or three, and a copy taken then is the final row.
 TEST_F(FillersAgainstReference, WorkersSharingTheRowsDrawTheSameFrame) {
     std::mt19937 random(31);
     std::vector<std::unique_ptr<TriangleCase>> cases;
@@ -121,12 +141,18 @@ TEST_F(FillersAgainstReference, WorkersSharingTheRowsDrawTheSameFrame) {
     std::vector<std::uint32_t> alone = frame_;
     std::vector<std::uint32_t> shared = frame_;
     const auto count = static_cast<std::int32_t>(entries.size());
-    DrawTriangleList(tables_, entries.data(), count, alone.data(), kWidth);
+    RowCopies aloneRows{alone.data()};
+    DrawTriangleList(tables_, entries.data(), count, alone.data(), kWidth, nullptr, aloneRows.hook());
     RowWorkers workers(3);
-    DrawTriangleList(tables_, entries.data(), count, shared.data(), kWidth, &workers);
+    RowCopies sharedRows{shared.data()};
+    DrawTriangleList(tables_, entries.data(), count, shared.data(), kWidth, &workers, sharedRows.hook());
     std::string where;
     ASSERT_EQ(testing::comparePictures(alone, shared, kWidth, kHeight, "shared-rows", where), 0)
         << "pictures in " << where << "-*.png";
+    EXPECT_EQ(aloneRows.reports, std::vector<int>(kHeight, 1));
+    EXPECT_EQ(sharedRows.reports, std::vector<int>(kHeight, 1));
+    EXPECT_EQ(aloneRows.copy, alone);
+    EXPECT_EQ(sharedRows.copy, shared);
 }
 
 TEST_F(FillersAgainstReference, RandomTrianglesOfEveryTypeDrawTheSamePixels) {
