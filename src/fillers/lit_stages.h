@@ -31,6 +31,12 @@ struct ShadeSteps {
         value[1] += gradient[1];
         value[2] += gradient[2];
     }
+    // The values `pixels` pixels on.
+    void advance(std::uint32_t pixels) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            value[k] += gradient[k] * pixels;
+        }
+    }
 };
 
 // TexturedLit light: the three levels' integer parts as one word (red << 16 | green << 8 | blue).
@@ -62,9 +68,7 @@ inline void texturedLitLight(std::uint32_t* light, std::int32_t count, ShadeStep
                 levels[k] = _mm_add_epi32(levels[k], steps[k]);
             }
         }
-        for (std::int32_t k = 0; k < 3; ++k) {
-            shades.value[k] += shades.gradient[k] * static_cast<std::uint32_t>(i);
-        }
+        shades.advance(static_cast<std::uint32_t>(i));
     }
 #endif
     for (; i < count; ++i) {
@@ -166,9 +170,7 @@ class LitStage {
             // Every pixel at once: spans of the lit fillers are mostly short, where the buffered passes
             // cost more than the pixels.
             modulatedRun_(texture_, target_, count, u, du, v, dv, shades_.value, shades_.gradient);
-            for (std::int32_t k = 0; k < 3; ++k) {
-                shades_.value[k] += shades_.gradient[k] * static_cast<std::uint32_t>(count);
-            }
+            shades_.advance(static_cast<std::uint32_t>(count));
             target_ += count;
             return;
         }

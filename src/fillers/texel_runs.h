@@ -24,7 +24,8 @@ struct TexelRunKernels {
     const char* name;
     TexelRun nearest;   // the texel at each pixel's coordinates
     TexelRun filtered;  // the bilinear texel
-    // Null where the texels, the light and their combination are better done as separate passes.
+    // Null in the sets without a one-pass kernel: the lit stage then takes the texels, the light and their
+    // combination as separate passes.
     ModulatedRun modulated;
 };
 

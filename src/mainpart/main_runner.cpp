@@ -152,19 +152,21 @@ class MainRunner {
             buildView(*model_.firstCamera(), records_.cameraView);
             clearLists(renderContext_);
             drawPass(model_.root, sceneTime(), drawTargets_);
-            if (kLensWindow.contains(sceneTime()) && effects_.lensComposite) {
-                renderInto(inputs_.imageA);
-                effects_.lensComposite();
-                drawArmedBurst(inputs_.outputImage);
-                showOutput();
-            } else if (burstWillDraw()) {
-                renderInto(inputs_.outputImage);
-                drawArmedBurst(inputs_.outputImage);
-                showOutput();
-            } else {
+            const bool lens = kLensWindow.contains(sceneTime()) && effects_.lensComposite;
+            if (!lens && !burstWillDraw()) {
+                // Nothing draws over the output image: it goes to the frame as it is drawn.
                 renderAndShowOutput();
                 drawArmedBurst(inputs_.outputImage);  // draws nothing; disarms
+                continue;
             }
+            if (lens) {
+                renderInto(inputs_.imageA);
+                effects_.lensComposite();
+            } else {
+                renderInto(inputs_.outputImage);
+            }
+            drawArmedBurst(inputs_.outputImage);
+            showOutput();
         }
     }
 
