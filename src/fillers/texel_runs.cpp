@@ -295,7 +295,17 @@ VELDRIN_AVX512 __m512i columnBits16(__m512i u) {
                            _mm512_and_si512(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(0x0003)));
 }
 
-VELDRIN_AVX512 __m512i loadSixteen(const std::uint32_t* texture, __m512i offsets) {
+// The texels at the first `lanes` offsets (the other lanes zero). A gather costs about one load per lane
+// whether or not the lane is wanted, and most runs are short (the last run of a span, the lit fillers'
+// spans of a few pixels), so four or eight lanes are gathered where they are enough.
+VELDRIN_AVX512 __m512i loadTexels(const std::uint32_t* texture, __m512i offsets, std::int32_t lanes) {
+    const auto* base = reinterpret_cast<const int*>(texture);
+    if (lanes <= 4) {
+        return _mm512_zextsi128_si512(_mm_i32gather_epi32(base, _mm512_castsi512_si128(offsets), 4));
+    }
+    if (lanes <= 8) {
+        return _mm512_zextsi256_si512(_mm256_i32gather_epi32(base, _mm512_castsi512_si256(offsets), 4));
+    }
     return _mm512_i32gather_epi32(offsets, texture, 4);
 }
 
@@ -337,7 +347,8 @@ VELDRIN_AVX512 void nearestSixteen(const std::uint32_t* texture, std::uint32_t* 
     __m512i us = firstSixteen(u, du);
     __m512i vs = firstSixteen(v, dv);
     for (std::int32_t i = 0; i < count; i += 16) {
-        storeSixteen(out + i, loadSixteen(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us))),
+        storeSixteen(out + i,
+                     loadTexels(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)), count - i),
                      count - i);
         us = _mm512_add_epi32(us, uStep);
         vs = _mm512_add_epi32(vs, vStep);
@@ -353,10 +364,10 @@ VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i
     const __m512i nextRow = rowBits16(_mm512_add_epi32(vs, oneTexel));
     const __m512i column = columnBits16(us);
     const __m512i nextColumn = columnBits16(_mm512_add_epi32(us, oneTexel));
-    const __m512i a = loadSixteen(texture, _mm512_or_si512(row, column));
-    const __m512i b = loadSixteen(texture, _mm512_or_si512(row, nextColumn));
-    const __m512i c = loadSixteen(texture, _mm512_or_si512(nextRow, column));
-    const __m512i d = loadSixteen(texture, _mm512_or_si512(nextRow, nextColumn));
+    const __m512i a = loadTexels(texture, _mm512_or_si512(row, column), count);
+    const __m512i b = loadTexels(texture, _mm512_or_si512(row, nextColumn), count);
+    const __m512i c = loadTexels(texture, _mm512_or_si512(nextRow, column), count);
+    const __m512i d = loadTexels(texture, _mm512_or_si512(nextRow, nextColumn), count);
     const __m512i all = _mm512_or_si512(_mm512_or_si512(a, b), _mm512_or_si512(c, d));
     if (_mm512_test_epi32_mask(all, _mm512_set1_epi32(static_cast<int>(kTopByte))) != 0) {
         return false;
@@ -412,7 +423,8 @@ VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t
     const __m512i blueStep = _mm512_set1_epi32(static_cast<int>(gradients[2] * 16));
     const __m512i zero = _mm512_setzero_si512();
     for (std::int32_t i = 0; i < count; i += 16) {
-        const __m512i texels = loadSixteen(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)));
+        const __m512i texels =
+            loadTexels(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)), count - i);
         // The light word red << 16 | green << 8 | blue, each the integer part of its level.
         const __m512i light = _mm512_or_si512(
             _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi32(red, 8), _mm512_set1_epi32(0xFF0000)),
