@@ -13,6 +13,7 @@
 #include "mainpart/main_loader.h"
 #include "mainpart/main_runner.h"
 #include "mainpart/screen_effects.h"
+#include "mainpart/texel_pair_setup.h"
 #include "pictures/dialog_picture.h"
 #include "pictures/hidden_screen.h"
 #include "pictures/picture_part.h"
@@ -23,6 +24,17 @@
 #include "setup/setup_dialog.h"
 
 namespace veldrin {
+
+namespace {
+
+// What the main part's loader hands its runner: the part's state, in the arena, and the texel pairs of its
+// filtered pages, which are kept on the heap until the part has played.
+struct MainPartSlot {
+    mainpart::MainPartState* state = nullptr;
+    TexelPairPages texelPairs;
+};
+
+}  // namespace
 
 PartTable buildPartTable() {
     PartTable parts;
@@ -40,13 +52,16 @@ PartTable buildPartTable() {
         AfterRunner::kPollFrame};
     // The main part, with its screen effects in the windows of its timeline.
     // The closing step is a plain frame presentation with the quit check.
-    auto mainPart = std::make_shared<mainpart::MainPartState*>(nullptr);
+    auto mainPart = std::make_shared<MainPartSlot>();
     parts[1] = PartEntry{"main part",
-                         {[mainPart](ShowContext& context) { *mainPart = mainpart::loadMainPart(context); }},
+                         {[mainPart](ShowContext& context) {
+                             mainPart->state = mainpart::loadMainPart(context);
+                             mainpart::attachTexelPairs(*mainPart->state->model, mainPart->texelPairs);
+                         }},
                          "looping.xm",
                          0,
                          [mainPart](ShowContext& context) {
-                             mainpart::MainPartState& state = **mainPart;
+                             mainpart::MainPartState& state = *mainPart->state;
                              mainpart::MainRunnerInputs inputs;
                              inputs.width = state.width;
                              inputs.height = state.height;
@@ -61,6 +76,7 @@ PartTable buildPartTable() {
                              mainpart::screenEffects(state, inputs);
                              mainpart::attachFlameAndBurst(state, inputs.effects);
                              mainpart::runMainPart(context, inputs);
+                             mainPart->texelPairs.clear();
                          },
                          AfterRunner::kPollFrame};
     parts[2] = PartEntry{"still picture",

@@ -74,6 +74,9 @@ struct FillTriangle {
     // byte 0 (low) = column offset + 128, byte 1 (high) = row offset + 128.
     const std::uint16_t* bumpMap = nullptr;
     float depthBias = 0.0f;  // added to the depth sum of the sort key; the fillers ignore it
+    // Filtered and FilteredHalf only, and optional: the texture page's texel pairs (texel_pairs.h), which
+    // give the same texels sooner. Null: the fillers read the page itself.
+    const std::uint64_t* texelPairs = nullptr;
 };
 
 // One element of the draw list, which is in drawing order (back to front).

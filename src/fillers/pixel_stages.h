@@ -18,7 +18,9 @@ class UnlitStage {
   public:
     UnlitStage(const FillTarget& /*target*/, const FillTriangle& triangle)
         : texture_(triangle.texture),
-          texelRun_(kFiltered ? texelRunKernels().filtered : texelRunKernels().nearest) {}
+          texelRun_(kFiltered ? texelRunKernels().filtered : texelRunKernels().nearest),
+          pairs_(triangle.texelPairs),
+          pairRun_(kFiltered && pairs_ != nullptr ? texelRunKernels().filteredPairs : nullptr) {}
 
     void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
 
@@ -45,13 +47,13 @@ class UnlitStage {
     void runFiltered(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du,
                      std::uint32_t v, std::uint32_t dv) {
         if constexpr (!kHalf) {
-            texelRun_(texture_, target, count, u, du, v, dv);
+            filteredTexels(target, count, u, du, v, dv);
         } else {
             constexpr std::int32_t kPiece = 64;
             std::uint32_t texels[kPiece];
             while (count > 0) {
                 const std::int32_t n = count < kPiece ? count : kPiece;
-                texelRun_(texture_, texels, n, u, du, v, dv);
+                filteredTexels(texels, n, u, du, v, dv);
                 for (std::int32_t i = 0; i < n; ++i) {
                     target[i] = averagePixels(target[i], texels[i]);
                 }
@@ -63,9 +65,21 @@ class UnlitStage {
         }
     }
 
+    // From the texel pairs where the triangle has them and this processor a kernel for them.
+    void filteredTexels(std::uint32_t* out, std::int32_t count, std::uint32_t u, std::uint32_t du,
+                        std::uint32_t v, std::uint32_t dv) {
+        if (pairRun_ != nullptr) {
+            pairRun_(pairs_, out, count, u, du, v, dv);
+        } else {
+            texelRun_(texture_, out, count, u, du, v, dv);
+        }
+    }
+
     const std::uint32_t* texture_;
-    // This processor's nearest or filtered run kernel, looked up once per triangle rather than per run.
+    // This processor's kernels, looked up once per triangle rather than per run.
     const TexelRun texelRun_;
+    const std::uint64_t* pairs_;
+    const PairRun pairRun_;
 };
 
 }  // namespace veldrin

@@ -279,10 +279,11 @@ VELDRIN_AVX2 void filteredEight(const std::uint32_t* texture, std::uint32_t* out
 #define VELDRIN_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
-// reports as maybe uninitialised.
+// reports as (maybe) uninitialised.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 VELDRIN_AVX512 __m512i rowBits16(__m512i v) {
@@ -355,8 +356,21 @@ VELDRIN_AVX512 void nearestSixteen(const std::uint32_t* texture, std::uint32_t* 
     }
 }
 
+// Sixteen pixels' bilinear texels from their four texels A, B (right), C (below) and D. The unpacks and
+// the pack work within 128-bit quarters, four pixels each, as in the AVX2 group.
+VELDRIN_AVX512 __m512i bilinearSixteen(__m512i a, __m512i b, __m512i c, __m512i d, __m512i us, __m512i vs) {
+    __m512i hLow, hHigh, wLow, wHigh;
+    byteWeights16(us, hLow, hHigh);
+    byteWeights16(vs, wLow, wHigh);
+    const __m512i low = blendRows16(blendBytes16(_mm512_unpacklo_epi8(a, b), hLow),
+                                    blendBytes16(_mm512_unpacklo_epi8(c, d), hLow), wLow);
+    const __m512i high = blendRows16(blendBytes16(_mm512_unpackhi_epi8(a, b), hHigh),
+                                     blendBytes16(_mm512_unpackhi_epi8(c, d), hHigh), wHigh);
+    return _mm512_packus_epi16(low, high);
+}
+
 // Sixteen pixels' texels (the first `count` stored); false, and nothing written, when a texel has a top
-// byte set. The unpacks and the pack work within 128-bit quarters, four pixels each, as in the AVX2 group.
+// byte set.
 VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i us, __m512i vs,
                                            std::uint32_t* out, std::int32_t count) {
     const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
@@ -372,14 +386,7 @@ VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i
     if (_mm512_test_epi32_mask(all, _mm512_set1_epi32(static_cast<int>(kTopByte))) != 0) {
         return false;
     }
-    __m512i hLow, hHigh, wLow, wHigh;
-    byteWeights16(us, hLow, hHigh);
-    byteWeights16(vs, wLow, wHigh);
-    const __m512i low = blendRows16(blendBytes16(_mm512_unpacklo_epi8(a, b), hLow),
-                                    blendBytes16(_mm512_unpacklo_epi8(c, d), hLow), wLow);
-    const __m512i high = blendRows16(blendBytes16(_mm512_unpackhi_epi8(a, b), hHigh),
-                                     blendBytes16(_mm512_unpackhi_epi8(c, d), hHigh), wHigh);
-    storeSixteen(out, _mm512_packus_epi16(low, high), count);
+    storeSixteen(out, bilinearSixteen(a, b, c, d, us, vs), count);
     return true;
 }
 
@@ -395,6 +402,51 @@ VELDRIN_AVX512 void filteredSixteen(const std::uint32_t* texture, std::uint32_t*
             filteredOneByOne(texture, out + i, group, u + du * static_cast<std::uint32_t>(i), du,
                              v + dv * static_cast<std::uint32_t>(i), dv);
         }
+        us = _mm512_add_epi32(us, uStep);
+        vs = _mm512_add_epi32(vs, vStep);
+    }
+}
+
+// The texel pairs at the first `lanes` of sixteen offsets (the others zero), as two vectors of eight pairs:
+// lanes 0..7 in `low`, 8..15 in `high`. Short runs gather only the pairs they need, as loadTexels does.
+VELDRIN_AVX512 void loadPairs(const std::uint64_t* pairs, __m512i offsets, std::int32_t lanes, __m512i& low,
+                              __m512i& high) {
+    const auto* base = reinterpret_cast<const long long*>(pairs);
+    if (lanes <= 4) {
+        low = _mm512_zextsi256_si512(_mm256_i32gather_epi64(base, _mm512_castsi512_si128(offsets), 8));
+        high = _mm512_setzero_si512();
+        return;
+    }
+    low = _mm512_i32gather_epi64(_mm512_castsi512_si256(offsets), base, 8);
+    high = lanes <= 8 ? _mm512_setzero_si512()
+                      : _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(offsets, 1), base, 8);
+}
+
+// Sixteen pixels at a time from texel pairs: the top and the bottom row's pairs, split into the four texels
+// of each pixel by two-source permutes, then the same blend as from the page. A page that takes
+// pairs has no top bytes, so no group falls back to one pixel at a time.
+VELDRIN_AVX512 void filteredPairsSixteen(const std::uint64_t* pairs, std::uint32_t* out, std::int32_t count,
+                                         std::uint32_t u, std::uint32_t du, std::uint32_t v,
+                                         std::uint32_t dv) {
+    const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
+    const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
+    __m512i us = firstSixteen(u, du);
+    __m512i vs = firstSixteen(v, dv);
+    const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
+    const __m512i firsts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i seconds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    for (std::int32_t i = 0; i < count; i += 16) {
+        const std::int32_t group = count - i < 16 ? count - i : 16;
+        const __m512i column = columnBits16(us);
+        __m512i topLow, topHigh, bottomLow, bottomHigh;
+        loadPairs(pairs, _mm512_or_si512(rowBits16(vs), column), group, topLow, topHigh);
+        loadPairs(pairs, _mm512_or_si512(rowBits16(_mm512_add_epi32(vs, oneTexel)), column), group, bottomLow,
+                  bottomHigh);
+        const __m512i a = _mm512_permutex2var_epi32(topLow, firsts, topHigh);
+        const __m512i b = _mm512_permutex2var_epi32(topLow, seconds, topHigh);
+        const __m512i c = _mm512_permutex2var_epi32(bottomLow, firsts, bottomHigh);
+        const __m512i d = _mm512_permutex2var_epi32(bottomLow, seconds, bottomHigh);
+        storeSixteen(out + i, bilinearSixteen(a, b, c, d, us, vs), group);
         us = _mm512_add_epi32(us, uStep);
         vs = _mm512_add_epi32(vs, vStep);
     }
@@ -452,12 +504,14 @@ VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t
 
 #endif  // VELDRIN_X86_KERNELS
 
-constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne, nullptr};
+constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne, nullptr,
+                                    nullptr};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour, nullptr};
-constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight, nullptr};
+constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour, nullptr, nullptr};
+constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight, nullptr,
+                                 nullptr};
 constexpr TexelRunKernels kSixteen{"sixteen texels at a time (AVX-512)", nearestSixteen, filteredSixteen,
-                                   modulatedSixteen};
+                                   modulatedSixteen, filteredPairsSixteen};
 #endif
 
 }  // namespace

@@ -20,6 +20,11 @@ using ModulatedRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, 
                               std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
                               const std::uint32_t* shades, const std::uint32_t* gradients);
 
+// The bilinear texels of `count` pixels from a page's texel pairs (texel_pairs.h): exactly what `filtered`
+// gives from the page, for a page that takes pairs.
+using PairRun = void (*)(const std::uint64_t* pairs, std::uint32_t* out, std::int32_t count, std::uint32_t u,
+                         std::uint32_t du, std::uint32_t v, std::uint32_t dv);
+
 struct TexelRunKernels {
     const char* name;
     TexelRun nearest;   // the texel at each pixel's coordinates
@@ -27,6 +32,8 @@ struct TexelRunKernels {
     // Null in the sets without a one-pass kernel: the lit stage then takes the texels, the light and their
     // combination as separate passes.
     ModulatedRun modulated;
+    // Null in the sets without a pair kernel: the filtered fillers then read the page.
+    PairRun filteredPairs;
 };
 
 // The kernels this program draws with: the widest this processor runs, chosen once.

@@ -152,8 +152,8 @@ FillCorner& newCorner(RenderContext& context) {
 void emitTriangle(RenderContext& context, const FillTriangle& source, FillCorner* a, FillCorner* b,
                   FillCorner* c) {
     FillTriangle& triangle = context.clipTriangles[context.clipTriangleCount++];
-    triangle =
-        FillTriangle{{a, b, c}, source.texture, source.type, source.flags, source.bumpMap, source.depthBias};
+    triangle = FillTriangle{{a, b, c},      source.texture,   source.type,      source.flags,
+                            source.bumpMap, source.depthBias, source.texelPairs};
     context.clipOut[context.clipOutCount++] = &triangle;
 }
 

@@ -9,6 +9,7 @@
 #include "fillers/draw_triangle_list.h"
 #include "fillers/project_vertices.h"
 #include "fillers/shading_tables.h"
+#include "fillers/texel_pairs.h"
 #include "image_diff.h"
 #include "reference_fillers.h"
 #include "triangle_cases.h"
@@ -38,12 +39,25 @@ class FillersAgainstReference : public ::testing::Test {
     }
 
     // Draws the case both ways onto the same random frame; on a difference, reports the case and writes
-    // the pictures.
+    // the pictures. Filtered triangles are drawn a second time from the page's texel pairs.
     void expectSame(const TriangleCase& c, const std::string& name) {
         std::vector<std::uint32_t> expected = frame_;
-        std::vector<std::uint32_t> actual = frame_;
         reference::drawTriangle(tables_, c.triangle, expected.data(), kWidth);
-        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+        ASSERT_NO_FATAL_FAILURE(expectDrawn(c, c.triangle, expected, name));
+        const bool filtered = c.triangle.type == static_cast<std::int32_t>(FillerType::Filtered) ||
+                              c.triangle.type == static_cast<std::int32_t>(FillerType::FilteredHalf);
+        if (filtered) {
+            FillTriangle fromPairs = c.triangle;
+            fromPairs.texelPairs = pairs_.pairsFor(fromPairs.texture);
+            ASSERT_NE(fromPairs.texelPairs, nullptr);
+            ASSERT_NO_FATAL_FAILURE(expectDrawn(c, fromPairs, expected, name + "-pairs"));
+        }
+    }
+
+    void expectDrawn(const TriangleCase& c, const FillTriangle& triangle,
+                     const std::vector<std::uint32_t>& expected, const std::string& name) {
+        std::vector<std::uint32_t> actual = frame_;
+        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&triangle)};
         DrawTriangleList(tables_, &entry, 1, actual.data(), kWidth);
         std::string where;
         const std::int64_t differing =
@@ -55,6 +69,7 @@ class FillersAgainstReference : public ::testing::Test {
     std::vector<std::uint32_t> texture_;
     std::vector<std::uint16_t> bumps_;
     std::vector<std::uint32_t> frame_;
+    TexelPairPages pairs_;
 };
 
 // Random corners: a size class, sometimes shared or whole rows, turned clockwise.

@@ -2,6 +2,7 @@
 // and the range rules of the lit light passes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fillers/lit_stages.h"
 #include "fillers/shading_tables.h"
 #include "fillers/texel_coordinates.h"
+#include "fillers/texel_pairs.h"
 #include "fillers/texel_runs.h"
 #include "reference_fillers.h"
 
@@ -35,16 +37,41 @@ std::uint32_t runStep(int round, std::mt19937& random) {
 class BilinearKernel : public ::testing::Test {
   protected:
     std::vector<std::uint32_t> texture = std::vector<std::uint32_t>(kTexturePageTexels, 0);
+    std::vector<TexelPair> pairs = std::vector<TexelPair>(kTexturePageTexels, 0);
+    bool hasPairs = false;
     void set(std::uint32_t column, std::uint32_t row, std::uint32_t pixel) {
         texture[pageOffset(row, column)] = pixel;
     }
 
+    // After the texture changes: its texel pairs, when it takes them.
+    void buildPairs() {
+        hasPairs = pageTakesTexelPairs(texture.data());
+        if (hasPairs) {
+            buildTexelPairs(texture.data(), pairs.data());
+        }
+    }
+
+    // The set's filtered run, and its run from the texel pairs where it has one and the page takes them.
+    void expectFilteredRuns(const TexelRunKernels& kernels, int count, std::uint32_t u, std::uint32_t du,
+                            std::uint32_t v, std::uint32_t dv) {
+        expectFilteredRun(
+            [&](std::uint32_t* out) { kernels.filtered(texture.data(), out, count, u, du, v, dv); }, count, u,
+            du, v, dv);
+        if (kernels.filteredPairs != nullptr && hasPairs) {
+            SCOPED_TRACE("from texel pairs");
+            expectFilteredRun(
+                [&](std::uint32_t* out) { kernels.filteredPairs(pairs.data(), out, count, u, du, v, dv); },
+                count, u, du, v, dv);
+        }
+    }
+
     // A filtered run against filteredTexel pixel by pixel, in every bit; nothing past the run is written.
-    void expectFilteredRun(TexelRun run, int count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
+    template <class Run>
+    void expectFilteredRun(const Run& run, int count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
                            std::uint32_t dv) {
         constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
         std::vector<std::uint32_t> out(std::size_t(count) + 1, kUntouched);
-        run(texture.data(), out.data(), count, u, du, v, dv);
+        run(out.data());
         for (int i = 0; i < count; ++i) {
             const std::uint32_t pu = u + std::uint32_t(i) * du;
             const std::uint32_t pv = v + std::uint32_t(i) * dv;
@@ -125,7 +152,8 @@ TEST_F(BilinearKernel, PackedArithmeticEqualsTheFloorFormulaForAllWeights) {
 
 // Every kernel set this processor runs (one texel at a time, SSE2, AVX2, AVX-512) against the one-texel
 // functions in every bit: random pages with and without top bytes (also mixed within a run), random
-// coordinates and steps, runs of every length up to 40 and long ones; nothing past the run is written.
+// coordinates and steps, runs of every length up to 40 and long ones; nothing past the run is written. Pages
+// without top bytes also from their texel pairs.
 TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
     for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
         SCOPED_TRACE(kernels.name);
@@ -140,11 +168,12 @@ TEST_F(BilinearKernel, FilteredRunsEqualOneTexelAtATime) {
                     t |= 0xF8F8F8 | (random() & 0x070707);
                 }
             }
+            buildPairs();
             for (int count : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, 63, 64, 65, 256, 801, 1600}) {
                 const std::uint32_t u = random(), v = random();
                 const std::uint32_t du = runStep(round, random);
                 const std::uint32_t dv = runStep(round, random);
-                ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
+                ASSERT_NO_FATAL_FAILURE(expectFilteredRuns(kernels, count, u, du, v, dv))
                     << "round " << round;
             }
         }
@@ -162,16 +191,41 @@ TEST_F(BilinearKernel, FilteredRunsWrapAtTheEdgesLikeOneTexelAtATime) {
             for (auto& t : texture) {
                 t = random() & (round % 4 == 0 ? 0xFFFFFFFFu : 0xFFFFFFu);
             }
+            buildPairs();
             for (int count : {1, 3, 4, 6, 13, 16, 37}) {
                 const std::uint32_t u = 0x00F80000u + random() % 0x80000u;
                 const std::uint32_t v = round % 2 == 0 ? random() : 0x00F80000u + random() % 0x80000u;
                 const std::uint32_t most = round % 3 == 2 ? 0x4000u : 0x18000u;
                 const std::uint32_t du = random() % (2 * most) - most;
                 const std::uint32_t dv = random() % (2 * most) - most;
-                ASSERT_NO_FATAL_FAILURE(expectFilteredRun(kernels.filtered, count, u, du, v, dv))
+                ASSERT_NO_FATAL_FAILURE(expectFilteredRuns(kernels, count, u, du, v, dv))
                     << "round " << round;
             }
         }
+    }
+}
+
+// A page's texel pairs hold each texel with its right neighbour, the last column's with the first of its row;
+// a page with a texel whose top byte is set takes none, and each page is built once.
+TEST(TexelPairs, PairEachTexelWithItsRightNeighbourOnlyOnPagesWithoutTopBytes) {
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> plain(kTexturePageTexels);
+    for (auto& t : plain) {
+        t = random() & 0xFFFFFFu;
+    }
+    std::vector<std::uint32_t> topped = plain;
+    topped[pageOffset(200, 17)] |= 0x01000000u;
+
+    TexelPairPages pages;
+    const TexelPair* pairs = pages.pairsFor(plain.data());
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(pages.pairsFor(plain.data()), pairs);
+    EXPECT_EQ(pages.pairsFor(topped.data()), nullptr);
+    for (const auto& [row, column, right] :
+         {std::array<std::uint32_t, 3>{0, 0, 1}, {7, 3, 4}, {7, 255, 0}, {255, 254, 255}, {255, 255, 0}}) {
+        EXPECT_EQ(pairs[pageOffset(row, column)],
+                  plain[pageOffset(row, column)] | TexelPair{plain[pageOffset(row, right)]} << 32)
+            << "row " << row << " column " << column;
     }
 }
 

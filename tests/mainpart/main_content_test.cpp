@@ -9,6 +9,7 @@
 #include "mainpart/main_loader.h"
 #include "mainpart/main_runner.h"
 #include "mainpart/node_animation.h"
+#include "mainpart/texel_pair_setup.h"
 #include "tools/content/mainpart_member.h"
 #include "tools/content/twodfx_member.h"
 
@@ -64,6 +65,40 @@ TEST(MainContent, GeneratedMembersLoadAndUseEveryFeature) {
         EXPECT_EQ(state->model->pool(ModelNodeKind::kEmitter).record<EmitterNode>(0)->burstStart, 140000);
         EXPECT_GE(state->model->light->frozenList.count, 2u);
     }
+}
+
+// The filtered triangles of the generated hall read texel pairs, each page's built once, except those of the
+// flame, whose page is redrawn every frame; no other triangle carries pairs.
+TEST(MainContent, FilteredTrianglesReadTexelPairsExceptTheFlame) {
+    MainHarness harness(320, 240);
+    harness.stream.members[kEffectsMember] = tools::makeTwoDfxMember();
+    harness.stream.members[kModelMember] = tools::makeMainPartMember();
+    ShowContext context = harness.context();
+    MainPartState* state = loadMainPart(context);
+    TexelPairPages pages;
+    attachTexelPairs(*state->model, pages);
+
+    std::int32_t withPairs = 0;
+    std::int32_t flameFiltered = 0;
+    const NodePool& meshes = state->model->pool(ModelNodeKind::kMesh);
+    for (std::int32_t m = 0; m < meshes.filled; ++m) {
+        const MeshNode* mesh = meshes.record<MeshNode>(m);
+        for (std::int32_t t = 0; t < mesh->polygonCount; ++t) {
+            const FillTriangle& triangle = mesh->polygons[t];
+            const bool filtered = triangle.type == static_cast<std::int32_t>(FillerType::Filtered) ||
+                                  triangle.type == static_cast<std::int32_t>(FillerType::FilteredHalf);
+            if (!filtered || triangle.texture == state->model->dynamicPage) {
+                EXPECT_EQ(triangle.texelPairs, nullptr);
+                flameFiltered += filtered ? 1 : 0;
+                continue;
+            }
+            ASSERT_NE(triangle.texelPairs, nullptr);
+            EXPECT_EQ(triangle.texelPairs, pages.pairsFor(triangle.texture));
+            withPairs += 1;
+        }
+    }
+    EXPECT_GT(withPairs, 0);
+    EXPECT_GT(flameFiltered, 0);
 }
 
 // Along the whole part the camera keeps clear of the columns (it never flies through one), frames the
