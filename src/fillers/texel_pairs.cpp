@@ -10,7 +10,8 @@ namespace veldrin {
 
 bool pageTakesTexelPairs(const std::uint32_t* page) {
     constexpr std::uint32_t kTopByte = 0xFF000000u;
-    return std::none_of(page, page + kTexturePageTexels, [](std::uint32_t texel) { return (texel & kTopByte) != 0; });
+    return std::none_of(page, page + kTexturePageTexels,
+                        [](std::uint32_t texel) { return (texel & kTopByte) != 0; });
 }
 
 void buildTexelPairs(const std::uint32_t* page, TexelPair* pairs) {
@@ -23,7 +24,8 @@ void buildTexelPairs(const std::uint32_t* page, TexelPair* pairs) {
 }
 
 const TexelPair* TexelPairPages::pairsFor(const std::uint32_t* page) {
-    auto known = std::find_if(entries_.begin(), entries_.end(), [page](const Entry& entry) { return entry.page == page; });
+    auto known = std::find_if(entries_.begin(), entries_.end(),
+                              [page](const Entry& entry) { return entry.page == page; });
     if (known == entries_.end()) {
         Entry entry{page, {}};
         if (pageTakesTexelPairs(page)) {
