@@ -504,14 +504,20 @@ VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t
 
 #endif  // VELDRIN_X86_KERNELS
 
-constexpr TexelRunKernels kOneByOne{"one texel at a time", nearestOneByOne, filteredOneByOne, nullptr,
-                                    nullptr};
+constexpr TexelRunKernels kOneByOne{
+    .name = "one texel at a time", .nearest = nearestOneByOne, .filtered = filteredOneByOne};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr TexelRunKernels kFour{"four texels at a time (SSE2)", nearestFour, filteredFour, nullptr, nullptr};
-constexpr TexelRunKernels kEight{"eight texels at a time (AVX2)", nearestEight, filteredEight, nullptr,
-                                 nullptr};
-constexpr TexelRunKernels kSixteen{"sixteen texels at a time (AVX-512)", nearestSixteen, filteredSixteen,
-                                   modulatedSixteen, filteredPairsSixteen};
+constexpr TexelRunKernels kFour{
+    .name = "four texels at a time (SSE2)", .nearest = nearestFour, .filtered = filteredFour};
+constexpr TexelRunKernels kEight{
+    .name = "eight texels at a time (AVX2)", .nearest = nearestEight, .filtered = filteredEight};
+constexpr TexelRunKernels kSixteen{
+    .name = "sixteen texels at a time (AVX-512)",
+    .nearest = nearestSixteen,
+    .filtered = filteredSixteen,
+    .modulated = modulatedSixteen,
+    .filteredPairs = filteredPairsSixteen,
+};
 #endif
 
 }  // namespace

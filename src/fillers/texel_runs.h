@@ -31,9 +31,9 @@ struct TexelRunKernels {
     TexelRun filtered;  // the bilinear texel
     // Null in the sets without a one-pass kernel: the lit stage then takes the texels, the light and their
     // combination as separate passes.
-    ModulatedRun modulated;
+    ModulatedRun modulated = nullptr;
     // Null in the sets without a pair kernel: the filtered fillers then read the page.
-    PairRun filteredPairs;
+    PairRun filteredPairs = nullptr;
 };
 
 // The kernels this program draws with: the widest this processor runs, chosen once.

@@ -151,9 +151,12 @@ FillCorner& newCorner(RenderContext& context) {
 
 void emitTriangle(RenderContext& context, const FillTriangle& source, FillCorner* a, FillCorner* b,
                   FillCorner* c) {
+    // Everything but the corners as the source has it.
     FillTriangle& triangle = context.clipTriangles[context.clipTriangleCount++];
-    triangle = FillTriangle{{a, b, c},      source.texture,   source.type,      source.flags,
-                            source.bumpMap, source.depthBias, source.texelPairs};
+    triangle = source;
+    triangle.corners[0] = a;
+    triangle.corners[1] = b;
+    triangle.corners[2] = c;
     context.clipOut[context.clipOutCount++] = &triangle;
 }
 
