@@ -104,14 +104,14 @@ Batch makeBatch(std::int32_t type, float radius) {
         t.type = type;
         t.texture = s.texture.data();
         t.bumpMap = s.bumps.data();
-        batch.entries.push_back({0.0f, &t});
+        batch.entries.push_back(makeDrawEntry(0.0f, &t));
     }
     // Count the covered pixels: draw each triangle opaque over a sentinel.
     std::vector<std::uint32_t> probe(s.frame.size(), 0xFF000000u);
     for (const DrawEntry& entry : batch.entries) {
         FillTriangle opaque = *entry.triangle;
         opaque.type = static_cast<std::int32_t>(FillerType::Textured);
-        DrawEntry e{0.0f, &opaque};
+        const DrawEntry e = makeDrawEntry(0.0f, &opaque);
         std::fill(probe.begin(), probe.end(), 0xFF000000u);
         DrawTriangleList(s.tables, &e, 1, probe.data(), kWidth);
         for (std::uint32_t p : probe) {

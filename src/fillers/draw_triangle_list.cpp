@@ -38,40 +38,33 @@ void drawEntry(const FillTarget& target, const FillTriangle& triangle) {
 constexpr std::int32_t kBandsPerWorker = 4;
 constexpr std::int32_t kLeastBandRows = 16;
 constexpr std::int32_t kMostBandRows = 64;
+constexpr int kStripeShift = 4;
+static_assert(kLeastBandRows == 1 << kStripeShift && kMostBandRows % kLeastBandRows == 0);
 // Rows past this many bands all go to the last: a stray row cannot make the bins large.
 constexpr std::int32_t kMostBands = 4096;
 
-// The entries of each band, in list order: a triangle goes into every band its rows may reach. A filler
-// draws rows from the top corner's row - 1 down to the bottom corner's row - 2, so the rows between the
-// least corner row - 1 and the greatest - 2 hold all it can draw, whichever corner it takes for the top.
+// The entries of each band, in list order: a triangle goes into every band its rows (DrawEntry) may reach.
 class TriangleBins {
   public:
     TriangleBins(const DrawEntry* entries, std::int32_t count, std::int32_t workers) {
-        std::vector<std::int32_t> firstRow(static_cast<std::size_t>(count));
-        std::vector<std::int32_t> lastRow(static_cast<std::size_t>(count));
         std::int32_t deepest = 0;
         for (std::int32_t i = 0; i < count; ++i) {
-            const FillTriangle& triangle = *entries[i].triangle;
-            std::int32_t least = triangle.corners[0]->vertex->screenRow;
-            std::int32_t greatest = least;
-            for (std::int32_t k = 1; k < 3; ++k) {
-                const std::int32_t row = triangle.corners[k]->vertex->screenRow;
-                least = std::min(least, row);
-                greatest = std::max(greatest, row);
-            }
-            firstRow[static_cast<std::size_t>(i)] = least - 1;
-            lastRow[static_cast<std::size_t>(i)] = greatest - 2;
-            deepest = std::max(deepest, greatest - 2);
+            deepest = std::max<std::int32_t>(deepest, entries[i].lastRow);
         }
         const std::int32_t rowsPerBand =
             deepest / (kBandsPerWorker * workers) / kLeastBandRows * kLeastBandRows;
         bandRows_ = std::clamp(rowsPerBand, kLeastBandRows, kMostBandRows);
+        stripeBand_.resize(static_cast<std::size_t>(deepest >> kStripeShift) + 1);
+        for (std::size_t stripe = 0; stripe < stripeBand_.size(); ++stripe) {
+            stripeBand_[stripe] =
+                std::min(static_cast<std::int32_t>(stripe << kStripeShift) / bandRows_, kMostBands - 1);
+        }
 
         // Counted, then laid out band after band.
         bandStart_.assign(static_cast<std::size_t>(bandOf(deepest)) + 2, 0);
         for (std::int32_t i = 0; i < count; ++i) {
-            for (std::int32_t band = bandOf(firstRow[static_cast<std::size_t>(i)]);
-                 band <= bandOf(lastRow[static_cast<std::size_t>(i)]); ++band) {
+            const std::int32_t last = bandOf(entries[i].lastRow);
+            for (std::int32_t band = bandOf(entries[i].firstRow); band <= last; ++band) {
                 ++bandStart_[static_cast<std::size_t>(band) + 1];
             }
         }
@@ -81,8 +74,8 @@ class TriangleBins {
         std::vector<std::int32_t> filled(bandStart_.begin(), bandStart_.end() - 1);
         members_.resize(static_cast<std::size_t>(bandStart_.back()));
         for (std::int32_t i = 0; i < count; ++i) {
-            for (std::int32_t band = bandOf(firstRow[static_cast<std::size_t>(i)]);
-                 band <= bandOf(lastRow[static_cast<std::size_t>(i)]); ++band) {
+            const std::int32_t last = bandOf(entries[i].lastRow);
+            for (std::int32_t band = bandOf(entries[i].firstRow); band <= last; ++band) {
                 members_[static_cast<std::size_t>(filled[static_cast<std::size_t>(band)]++)] = i;
             }
         }
@@ -98,15 +91,19 @@ class TriangleBins {
     }
 
   private:
-    // Rows above the first band are the first band's; rows below the last, the last's.
+    // Rows above the first band are the first band's; rows below the last, the last's. No entry's rows
+    // reach below the deepest.
     std::int32_t bandOf(std::int32_t row) const {
         if (row < 0) {
             return 0;
         }
-        return std::min(row / bandRows_, kMostBands - 1);
+        return stripeBand_[static_cast<std::size_t>(row >> kStripeShift)];
     }
 
     std::int32_t bandRows_ = kLeastBandRows;
+    // The band of each stripe of kLeastBandRows rows, down to the deepest row: bands are whole stripes,
+    // and a look-up costs a fraction of the division that binning would otherwise make for every entry.
+    std::vector<std::int32_t> stripeBand_;
     std::vector<std::int32_t> bandStart_;
     std::vector<std::int32_t> members_;
 };

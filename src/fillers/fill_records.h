@@ -79,10 +79,31 @@ struct FillTriangle {
     const std::uint64_t* texelPairs = nullptr;
 };
 
-// One element of the draw list, which is in drawing order (back to front).
+// One element of the draw list, which is in drawing order (back to front). It carries the rows its filler
+// may draw, so that sharing the list out by rows reads the entries alone: the triangles and their
+// vertices lie all over memory, and fetching them is most of what sharing the list would cost.
 struct DrawEntry {
-    float sortKey = 0.0f;  // the sort's; the draw ignores it
+    float sortKey = 0.0f;       // the sort's; the draw ignores it
+    std::int16_t firstRow = 0;  // the least corner row - 1 .. the greatest - 2, in the 16 bits
+    std::int16_t lastRow = -1;  // that would otherwise pad the entry
     FillTriangle* triangle = nullptr;
 };
+
+// The entry for `triangle`: a filler draws from its top corner's row - 1 down to its bottom corner's
+// row - 2, so whichever corner it takes for the top, it draws no row outside these.
+inline DrawEntry makeDrawEntry(float sortKey, FillTriangle* triangle) {
+    std::int32_t least = triangle->corners[0]->vertex->screenRow;
+    std::int32_t greatest = least;
+    for (int k = 1; k < 3; ++k) {
+        const std::int32_t row = triangle->corners[k]->vertex->screenRow;
+        least = row < least ? row : least;
+        greatest = row > greatest ? row : greatest;
+    }
+    // Rows of a target fit 16 bits with room to spare; a wild row only widens the span, never cuts it.
+    auto toRow = [](std::int32_t row) {
+        return static_cast<std::int16_t>(row < INT16_MIN ? INT16_MIN : (row > INT16_MAX ? INT16_MAX : row));
+    };
+    return DrawEntry{sortKey, toRow(least - 1), toRow(greatest - 2), triangle};
+}
 
 }  // namespace veldrin

@@ -406,7 +406,7 @@ void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t row
         }
         // Negative, so that a larger bit pattern is a larger depth: the sort puts the farthest first.
         const float key = -(a.camZ + b.camZ + c.camZ + triangle->depthBias);
-        drawList.entries[drawList.count++] = DrawEntry{key, triangle};
+        drawList.entries[drawList.count++] = makeDrawEntry(key, triangle);
     }
     if (drawList.count > 0) {
         sortDrawList(drawList);

@@ -57,7 +57,7 @@ class FillersAgainstReference : public ::testing::Test {
     void expectDrawn(const TriangleCase& c, const FillTriangle& triangle,
                      const std::vector<std::uint32_t>& expected, const std::string& name) {
         std::vector<std::uint32_t> actual = frame_;
-        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&triangle)};
+        const DrawEntry entry = makeDrawEntry(0.0f, const_cast<FillTriangle*>(&triangle));
         DrawTriangleList(tables_, &entry, 1, actual.data(), kWidth);
         std::string where;
         const std::int64_t differing =
@@ -151,7 +151,7 @@ TEST_F(FillersAgainstReference, WorkersSharingTheRowsDrawTheSameFrame) {
         const auto type = static_cast<std::int32_t>(i % kFillerTypeCount);
         cases.push_back(std::make_unique<TriangleCase>(type, randomCorners(random, type), texture_.data(),
                                                        bumps_.data()));
-        entries.push_back(DrawEntry{0.0f, &cases.back()->triangle});
+        entries.push_back(makeDrawEntry(0.0f, &cases.back()->triangle));
     }
     std::vector<std::uint32_t> alone = frame_;
     std::vector<std::uint32_t> shared = frame_;
@@ -168,6 +168,42 @@ TEST_F(FillersAgainstReference, WorkersSharingTheRowsDrawTheSameFrame) {
     EXPECT_EQ(sharedRows.reports, std::vector<int>(kHeight, 1));
     EXPECT_EQ(aloneRows.copy, alone);
     EXPECT_EQ(sharedRows.copy, shared);
+}
+
+// The rows a draw entry names are what binning the list for workers trusts: a triangle of any type and
+// shape must draw no row outside them. A row past 16 bits widens the entry's rows, never cuts them.
+TEST_F(FillersAgainstReference, ATriangleDrawsOnlyTheRowsItsDrawEntryNames) {
+    std::mt19937 random(5);
+    for (int i = 0; i < 1200; ++i) {
+        const auto type = static_cast<std::int32_t>(i % kFillerTypeCount);
+        const TriangleCase c(type, randomCorners(random, type), texture_.data(), bumps_.data());
+        const DrawEntry entry = makeDrawEntry(0.0f, const_cast<FillTriangle*>(&c.triangle));
+        std::vector<std::uint32_t> frame(frame_.size(), 0xFF000000u);
+        DrawTriangleList(tables_, &entry, 1, frame.data(), kWidth);
+        for (std::int32_t row = 0; row < kHeight; ++row) {
+            if (row >= entry.firstRow && row <= entry.lastRow) {
+                continue;
+            }
+            const auto first = frame.begin() + static_cast<std::ptrdiff_t>(row) * kWidth;
+            ASSERT_TRUE(std::all_of(first, first + kWidth, [](std::uint32_t p) { return p == 0xFF000000u; }))
+                << "row " << row << " outside " << entry.firstRow << ".." << entry.lastRow << "\n"
+                << c.pasteReady();
+        }
+    }
+
+    TriangleCase wild(0, randomCorners(random, 0), texture_.data(), bumps_.data());
+    wild.vertices[0].screenRow = -70000;
+    wild.vertices[1].screenRow = 5;
+    wild.vertices[2].screenRow = 70000;
+    const DrawEntry wide = makeDrawEntry(0.0f, &wild.triangle);
+    EXPECT_EQ(wide.firstRow, INT16_MIN);
+    EXPECT_EQ(wide.lastRow, INT16_MAX);
+    wild.vertices[0].screenRow = 40000;
+    wild.vertices[1].screenRow = 40001;
+    wild.vertices[2].screenRow = 40002;
+    const DrawEntry below = makeDrawEntry(0.0f, &wild.triangle);
+    EXPECT_EQ(below.firstRow, INT16_MAX);
+    EXPECT_EQ(below.lastRow, INT16_MAX);
 }
 
 TEST_F(FillersAgainstReference, RandomTrianglesOfEveryTypeDrawTheSamePixels) {
@@ -250,7 +286,7 @@ TEST_F(FillersAgainstReference, SpansWiderThanTheRowBuffersDrawTheSamePixels) {
         std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWideWidth) * kWideHeight, 0x102030);
         std::vector<std::uint32_t> actual = expected;
         reference::drawTriangle(tables_, c.triangle, expected.data(), kWideWidth);
-        DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+        const DrawEntry entry = makeDrawEntry(0.0f, const_cast<FillTriangle*>(&c.triangle));
         DrawTriangleList(tables_, &entry, 1, actual.data(), kWideWidth);
         std::string where;
         EXPECT_EQ(testing::comparePictures(expected, actual, kWideWidth, kWideHeight,

@@ -109,7 +109,7 @@ TEST(PerspectiveSpan, EachRunRestartsAtTheCeilingOfItsPerspectiveCoordinate) {
 std::vector<std::uint32_t> draw(const TriangleCase& c, std::vector<std::uint32_t> frame, std::int32_t width) {
     ShadingTables tables;
     buildShadingTables(tables);
-    DrawEntry entry{0.0f, const_cast<FillTriangle*>(&c.triangle)};
+    const DrawEntry entry = makeDrawEntry(0.0f, const_cast<FillTriangle*>(&c.triangle));
     DrawTriangleList(tables, &entry, 1, frame.data(), width);
     return frame;
 }
@@ -249,7 +249,8 @@ TEST(Fillers, TrianglesSharingAnEdgeBlendEveryPixelOnce) {
         second.corners[1].vertex = first.corners[2].vertex;
         ShadingTables tables;
         std::vector<std::uint32_t> frame(kWidth * kHeight, 0);
-        DrawEntry entries[2] = {{0.0f, &first.triangle}, {0.0f, &second.triangle}};
+        const DrawEntry entries[2] = {makeDrawEntry(0.0f, &first.triangle),
+                                      makeDrawEntry(0.0f, &second.triangle)};
         DrawTriangleList(tables, entries, 2, frame.data(), kWidth);
         SCOPED_TRACE(::testing::Message() << "pair " << pair << "\n"
                                           << first.pasteReady() << "\n"

@@ -522,7 +522,7 @@ TEST_F(ModelRenderingTest, SortPutsTheFarthestFirstAndClearsTheSignBits) {
     FillTriangle t[5];
     list.count = 5;
     for (int i = 0; i < 5; ++i) {
-        list.entries[i] = DrawEntry{keys[i], &t[i]};
+        list.entries[i] = DrawEntry{.sortKey = keys[i], .triangle = &t[i]};
     }
     sortDrawList(list);
     const int order[] = {1, 3, 0, 2, 4};
@@ -538,8 +538,8 @@ TEST_F(ModelRenderingTest, SortIgnoresTheLow16BitsAndKeepsQueueOrderThere) {
     const float farther = -std::bit_cast<float>(0x4000FFFFu);  // a little more, same top 16 bits
     FillTriangle a;
     FillTriangle b;
-    list.entries[0] = DrawEntry{near, &a};
-    list.entries[1] = DrawEntry{farther, &b};
+    list.entries[0] = DrawEntry{.sortKey = near, .triangle = &a};
+    list.entries[1] = DrawEntry{.sortKey = farther, .triangle = &b};
     list.count = 2;
     sortDrawList(list);
     EXPECT_EQ(list.entries[0].triangle, &a);
@@ -555,7 +555,7 @@ TEST_F(ModelRenderingTest, RandomSortMatchesAStableSortOnTheTop16Bits) {
     for (int i = 0; i < 5000; ++i) {
         // Few distinct top halves, so that many keys tie there.
         const float key = -(i % 7 == 0 ? 1.5f : depth(random));
-        list.entries[i] = DrawEntry{key, &t[i]};
+        list.entries[i] = DrawEntry{.sortKey = key, .triangle = &t[i]};
         reference.push_back(list.entries[i]);
     }
     list.count = 5000;

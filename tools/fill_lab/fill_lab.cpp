@@ -259,7 +259,7 @@ void FillLab::draw() {
                     << std::dec << "\n";
             continue;
         }
-        entries.push_back({0.0f, &t.triangle});
+        entries.push_back(makeDrawEntry(0.0f, &t.triangle));
     }
     if (!entries.empty()) {
         DrawTriangleList(*tables_, entries.data(), static_cast<std::int32_t>(entries.size()), target_.data(),
