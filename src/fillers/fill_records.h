@@ -80,8 +80,8 @@ struct FillTriangle {
 };
 
 // One element of the draw list, which is in drawing order (back to front). It carries the rows its filler
-// may draw, so that sharing the list out by rows reads the entries alone: the triangles and their
-// vertices lie all over memory, and fetching them is most of what sharing the list would cost.
+// may draw, so that sharing the list out by rows reads the entries alone, not the triangles and vertices
+// that lie all over memory.
 struct DrawEntry {
     float sortKey = 0.0f;       // the sort's; the draw ignores it
     std::int16_t firstRow = 0;  // the least corner row - 1 .. the greatest - 2, in the 16 bits
