@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "scene/beam_glow.h"
+#include "scene/beam_lines.h"
 #include "scene/edge_walk.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
@@ -30,7 +31,6 @@ constexpr float kAspectScale = 1.333333f;
 constexpr float kStripCross = 3830.0f;
 constexpr std::int32_t kSteadyProfileRow = 31;
 constexpr std::int32_t kNoWall = -1;
-constexpr std::int32_t kGlowBatchLines = 32;
 constexpr std::int32_t kMarkCount = 256;
 // A surface behind the ray: its mark is all ones, so that it masks the ray's glow in.
 constexpr std::uint8_t kMarked = 0xFF;
@@ -257,18 +257,20 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
     const std::uint8_t* profile = scene_.lighting.beamProfile + ray_.profileRow * kBeamProfileColumns;
     std::uint8_t glow[kBeamProfileColumns + 1] = {};
     std::copy(profile, profile + kBeamProfileColumns, glow);
-    const GlowLinesKernel glowLines = sceneSpanKernels().glowLines;
+    const SceneSpanKernels& kernels = sceneSpanKernels();
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
     const std::size_t lineStride = steep_ ? std::size_t(frame.width) * 4 : 4;
     const std::size_t pixelStride = steep_ ? 4 : std::size_t(frame.width) * 4;
-    // Lines wait in a batch for as long as the marks stay as they are, so that the kernel takes the marks
-    // and the profile in once for all of them.
-    GlowLine batch[kGlowBatchLines];
-    std::int32_t batched = 0;
+    const BeamLineLayout layout{lineStride, pixelStride, across, frame.reciprocals, frame.reciprocalCount};
+    // Lines wait in a batch for as long as the marks stay as they are, so that the kernels set them up
+    // together and take the marks and the profile in once for all of them.
+    BeamLineBatch batch;
+    GlowLine glowLines[kBeamLineBatch];
     auto drawBatch = [&] {
-        if (batched > 0) {
-            glowLines(bytes, pixelStride, batch, batched, glow, marks_);
-            batched = 0;
+        if (batch.count > 0) {
+            const std::int32_t count = kernels.glowSetup(batch, layout, glowLines);
+            kernels.glowLines(bytes, pixelStride, glowLines, count, glow, marks_);
+            batch.count = 0;
         }
     };
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
@@ -279,26 +281,8 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
             drawBatch();
             updateMarks(line);
         }
-        // Whichever side has the smaller cross coordinate is the line's start.
-        const WalkEdge<1>& left = a.x <= b.x ? a : b;
-        const WalkEdge<1>& right = a.x <= b.x ? b : a;
-        const std::int32_t first = ceilFloatToInt(left.x);
-        const std::int32_t count = spanLength(first, right.x);
-        if (count <= 0) {
-            return;
-        }
-        const RowSteps<1> row = rowSteps(frame, left, right, count);
-        std::uint32_t cross = row.value[0];
-        const std::uint32_t step = row.step[0];
-        const std::int32_t from = std::max(first, 0);
-        const std::int32_t to = std::min<std::int64_t>(std::int64_t{first} + count, across);
-        cross += static_cast<std::uint32_t>(from - first) * step;
-        if (to <= from) {
-            return;
-        }
-        batch[batched++] =
-            GlowLine{line * lineStride + std::size_t(from) * pixelStride, to - from, cross, step};
-        if (batched == kGlowBatchLines) {
+        batch.add(line, a.x, a.field[0], b.x, b.field[0]);
+        if (batch.count == kBeamLineBatch) {
             drawBatch();
         }
     });

@@ -29,12 +29,17 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
 // as a texture's is).
 void fillLightVolume(SceneFrame& frame, const std::uint8_t* pattern, const ClipPolygon& polygon);
 
-// 1 / count from the reciprocal table (the same value computed directly past its end).
-inline float reciprocalOf(const SceneFrame& frame, std::int32_t count) {
-    if (count >= 0 && count < frame.reciprocalCount) {
-        return frame.reciprocals[count];
+// 1 / count from a reciprocal table of tableCount entries (the same value computed directly past its end).
+inline float reciprocalFrom(const float* table, std::int32_t tableCount, std::int32_t count) {
+    if (count >= 0 && count < tableCount) {
+        return table[count];
     }
     return 1.0f / static_cast<float>(count);
+}
+
+// 1 / count from the frame's reciprocal table.
+inline float reciprocalOf(const SceneFrame& frame, std::int32_t count) {
+    return reciprocalFrom(frame.reciprocals, frame.reciprocalCount, count);
 }
 
 // Pixels from xl up to ceil(xRight) - 1, or 0; computed wide so that no edge value, however

@@ -3,6 +3,7 @@
 #include "scene/span_kernels.h"
 
 #include "scene/beam_glow.h"
+#include "scene/beam_lines.h"
 #include "scene/colour_tables.h"
 #include "scene/light_run.h"
 #include "scene/perspective_blocks.h"
@@ -277,6 +278,86 @@ VELDRIN_AVX512 void glowLinesSixteen(std::uint8_t* frame, std::size_t pixelStrid
     }
 }
 
+// Each lane's ceiling, as ceilFloatToInt gives it for a value inside the 32-bit range.
+VELDRIN_AVX512 __m512i ceilings(__m512 x) {
+    return _mm512_cvt_roundps_epi32(x, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+}
+
+// The lanes of `lanes` whose value lies strictly between -limit and limit (NaN does not).
+VELDRIN_AVX512 __mmask16 lanesWithin(__mmask16 lanes, __m512 x, float limit) {
+    const __mmask16 above = _mm512_mask_cmp_ps_mask(lanes, x, _mm512_set1_ps(-limit), _CMP_GT_OQ);
+    return _mm512_mask_cmp_ps_mask(above, x, _mm512_set1_ps(limit), _CMP_LT_OQ);
+}
+
+// Sixteen lines at a time. Cross coordinates within 2^24 of 0 keep every sum of the set-up inside 32 bits,
+// and profile values inside the 32-bit range convert as ceilFloatToInt does; lines with any other value (a
+// strip reaching far off the screen, say) are set up one at a time, with the same results.
+VELDRIN_AVX512 std::int32_t glowSetupSixteen(const BeamLineBatch& batch, const BeamLineLayout& layout,
+                                             GlowLine* out) {
+    constexpr float kCrossLimit = 16777216.0f;
+    constexpr float kValueLimit = 2147483648.0f;
+    const __m512i zero = _mm512_setzero_si512();
+    std::int32_t written = 0;
+    for (std::int32_t i = 0; i < batch.count; i += kLanes) {
+        const __mmask16 lanes = lanesFor(batch.count - i);
+        const __m512 xA = _mm512_maskz_loadu_ps(lanes, batch.sideX[0] + i);
+        const __m512 xB = _mm512_maskz_loadu_ps(lanes, batch.sideX[1] + i);
+        const __m512 valueA = _mm512_maskz_loadu_ps(lanes, batch.sideValue[0] + i);
+        const __m512 valueB = _mm512_maskz_loadu_ps(lanes, batch.sideValue[1] + i);
+        const __mmask16 aFirst = _mm512_cmp_ps_mask(xA, xB, _CMP_LE_OQ);
+        const __m512 leftX = _mm512_mask_blend_ps(aFirst, xB, xA);
+        const __m512 rightX = _mm512_mask_blend_ps(aFirst, xA, xB);
+        const __m512 leftValue = _mm512_mask_blend_ps(aFirst, valueB, valueA);
+        const __m512 rightValue = _mm512_mask_blend_ps(aFirst, valueA, valueB);
+        if (lanesWithin(lanes, leftX, kCrossLimit) == lanes &&
+            lanesWithin(lanes, rightX, kCrossLimit) == lanes) {
+            const __m512i first = ceilings(leftX);
+            const __m512i counts = _mm512_sub_epi32(ceilings(rightX), first);
+            const __mmask16 spanned = _mm512_mask_cmpgt_epi32_mask(lanes, counts, zero);
+            const __mmask16 inTable =
+                _mm512_mask_cmplt_epi32_mask(spanned, counts, _mm512_set1_epi32(layout.reciprocalCount));
+            // Lanes without a span divide by 0 here; they are left out below.
+            const __m512 computed = _mm512_div_ps(_mm512_set1_ps(1.0f), _mm512_cvtepi32_ps(counts));
+            const __m512 reciprocal =
+                _mm512_mask_i32gather_ps(computed, inTable, counts, layout.reciprocals, 4);
+            const __m512 slope = _mm512_mul_ps(_mm512_sub_ps(rightValue, leftValue), reciprocal);
+            if (lanesWithin(spanned, leftValue, kValueLimit) == spanned &&
+                lanesWithin(spanned, slope, kValueLimit) == spanned) {
+                const __m512i step = ceilings(slope);
+                const __m512i from = _mm512_max_epi32(first, zero);
+                const __m512i to =
+                    _mm512_min_epi32(_mm512_add_epi32(first, counts), _mm512_set1_epi32(layout.across));
+                const __m512i cross = _mm512_add_epi32(
+                    ceilings(leftValue), _mm512_mullo_epi32(_mm512_sub_epi32(from, first), step));
+                alignas(64) std::int32_t froms[kLanes];
+                alignas(64) std::int32_t pixels[kLanes];
+                alignas(64) std::uint32_t crosses[kLanes];
+                alignas(64) std::uint32_t steps[kLanes];
+                _mm512_store_si512(froms, from);
+                _mm512_store_si512(pixels, _mm512_sub_epi32(to, from));
+                _mm512_store_si512(crosses, cross);
+                _mm512_store_si512(steps, step);
+                for (unsigned drawn = _mm512_mask_cmpgt_epi32_mask(spanned, to, from); drawn != 0;
+                     drawn &= drawn - 1) {
+                    const int k = __builtin_ctz(drawn);
+                    out[written++] =
+                        GlowLine{static_cast<std::size_t>(batch.line[i + k]) * layout.lineStride +
+                                     static_cast<std::size_t>(froms[k]) * layout.pixelStride,
+                                 pixels[k], crosses[k], steps[k]};
+                }
+                continue;
+            }
+        }
+        for (std::int32_t k = i; k < batch.count && k < i + kLanes; ++k) {
+            if (setUpGlowLine(layout, batch.line[k], batch.sideX[0][k], batch.sideValue[0][k],
+                              batch.sideX[1][k], batch.sideValue[1][k], out[written])) {
+                written += 1;
+            }
+        }
+    }
+    return written;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -296,6 +377,7 @@ std::int32_t presentRowPortable(const ColourTables& tables, const std::uint32_t*
 constexpr SceneSpanKernels kPortable{
     .name = "portable",
     .texelSpan = drawTexelSpan,
+    .glowSetup = setUpGlowLines,
     .glowLines = addBeamGlowLines,
     .patternSpan = drawPatternSpan,
     .presentRow = presentRowPortable,
@@ -306,6 +388,7 @@ constexpr SceneSpanKernels kPortable{
 constexpr SceneSpanKernels kSixteen{
     .name = "AVX-512",
     .texelSpan = texelSpanSixteen,
+    .glowSetup = glowSetupSixteen,
     .glowLines = glowLinesSixteen,
     .patternSpan = patternSpanSixteen,
     .presentRow = presentRowSixteen,

@@ -26,6 +26,13 @@ struct GlowLine;
 using GlowLinesKernel = void (*)(std::uint8_t* frame, std::size_t pixelStride, const GlowLine* lines,
                                  std::int32_t lineCount, const std::uint8_t* glow, const std::uint8_t* marks);
 
+struct BeamLineBatch;
+struct BeamLineLayout;
+
+// The glow lines of a batch of a strip's lines, as setUpGlowLines: returns how many went to `out`.
+using GlowSetupKernel = std::int32_t (*)(const BeamLineBatch& batch, const BeamLineLayout& layout,
+                                         GlowLine* out);
+
 // The light bytes of a span from a light pattern's texels, as drawPatternSpan.
 using PatternSpanKernel = void (*)(std::uint8_t* light, std::int32_t count, std::uint32_t u, std::uint32_t v,
                                    std::uint32_t du, std::uint32_t dv, const std::uint8_t* pattern);
@@ -49,6 +56,7 @@ using BlockEndsKernel = void (*)(const PerspectiveRow& row, std::int32_t x, std:
 struct SceneSpanKernels {
     const char* name;
     TexelSpanKernel texelSpan;
+    GlowSetupKernel glowSetup;
     GlowLinesKernel glowLines;
     PatternSpanKernel patternSpan;
     PresentRowKernel presentRow;
