@@ -63,12 +63,14 @@ inline bool setUpGlowLine(const BeamLineLayout& layout, std::int32_t line, float
     const auto cross = static_cast<std::uint32_t>(ceilFloatToInt(leftValue));
     const auto step = static_cast<std::uint32_t>(ceilFloatToInt((rightValue - leftValue) * reciprocal));
     const std::int32_t from = std::max(first, 0);
-    const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} + count, layout.across));
+    const auto to =
+        static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} + count, layout.across));
     if (to <= from) {
         return false;
     }
     const auto skipped = static_cast<std::uint32_t>(std::int64_t{from} - first);
-    out = GlowLine{static_cast<std::size_t>(line) * layout.lineStride + static_cast<std::size_t>(from) * layout.pixelStride,
+    out = GlowLine{static_cast<std::size_t>(line) * layout.lineStride +
+                       static_cast<std::size_t>(from) * layout.pixelStride,
                    to - from, cross + skipped * step, step};
     return true;
 }
