@@ -20,6 +20,7 @@ constexpr int kPerspectiveBlockShift = 4;
 static_assert(kPerspectiveBlock == 1 << kPerspectiveBlockShift);
 // Block ends worked out together, at most this many at a time.
 constexpr std::int32_t kBlockEndsAtOnce = 32;
+static_assert(kBlockEndsAtOnce % kBlockEndsRoom == 0);
 
 // Writes `count` textured pixels from frame position `start` of a span whose first pixel
 // (skipped pixels before it included) had coordinates u, v.

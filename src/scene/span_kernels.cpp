@@ -25,6 +25,7 @@ namespace {
 #define VELDRIN_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 constexpr int kLanes = 16;
+static_assert(kBlockEndsRoom % kLanes == 0);
 
 // GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
 // reports as (maybe) uninitialised.
@@ -214,8 +215,10 @@ VELDRIN_AVX512 void blockEndsSixteen(const PerspectiveRow& row, std::int32_t x, 
         const __mmask16 uBelow = _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(uTruncated), u, _CMP_LT_OQ);
         const __mmask16 vBelow = _mm512_cmp_ps_mask(_mm512_cvtepi32_ps(vTruncated), v, _CMP_LT_OQ);
         const __m512i one = _mm512_set1_epi32(1);
-        _mm512_mask_storeu_epi32(uEnd + k, lanes, _mm512_mask_add_epi32(uTruncated, uBelow, uTruncated, one));
-        _mm512_mask_storeu_epi32(vEnd + k, lanes, _mm512_mask_add_epi32(vTruncated, vBelow, vTruncated, one));
+        // Whole stores, into the room past the last block too: the caller reads the ends back at once, and
+        // a masked store's words reach those reads only once the store has left for the cache.
+        _mm512_storeu_si512(uEnd + k, _mm512_mask_add_epi32(uTruncated, uBelow, uTruncated, one));
+        _mm512_storeu_si512(vEnd + k, _mm512_mask_add_epi32(vTruncated, vBelow, vTruncated, one));
     }
 }
 

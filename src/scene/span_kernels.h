@@ -49,7 +49,9 @@ using LightRunKernel = void (*)(std::uint32_t* out, std::int32_t count, const st
 
 struct PerspectiveRow;
 
-// The coordinates where a perspective row's blocks end, as perspectiveBlockEnds.
+// The coordinates where a perspective row's blocks end, as perspectiveBlockEnds. uEnd and vEnd have room
+// for `blocks` rounded up to a whole kBlockEndsRoom; the entries past `blocks` may be overwritten.
+inline constexpr std::int32_t kBlockEndsRoom = 16;
 using BlockEndsKernel = void (*)(const PerspectiveRow& row, std::int32_t x, std::int32_t blocks,
                                  std::int32_t* uEnd, std::int32_t* vEnd);
 

@@ -368,12 +368,17 @@ TEST(SceneFills, PerspectiveBlockEndsMatchTheOneBlockLoop) {
     for (const SceneSpanKernels& kernels : runnableSceneSpanKernels()) {
         for (const PerspectiveRow& row : rows) {
             for (const int blocks : {1, 2, 15, 16, 17, 32}) {
+                // The kernels may write the whole room the blocks round up to, and nothing past it.
+                const auto room =
+                    static_cast<std::size_t>((blocks + kBlockEndsRoom - 1) / kBlockEndsRoom * kBlockEndsRoom);
                 const std::int32_t x = static_cast<std::int32_t>(std::ceil(row.xLeft));
-                std::vector<std::int32_t> u(std::size_t(blocks) + 1, 12345),
-                    v(std::size_t(blocks) + 1, 12345);
+                std::vector<std::int32_t> u(room + 1, 12345), v(room + 1, 12345);
                 std::vector<std::int32_t> uExpected(u), vExpected(v);
                 kernels.blockEnds(row, x, blocks, u.data(), v.data());
                 perspectiveBlockEnds(row, x, blocks, uExpected.data(), vExpected.data());
+                for (std::vector<std::int32_t>* ends : {&u, &v, &uExpected, &vExpected}) {
+                    std::fill(ends->begin() + blocks, ends->begin() + static_cast<std::ptrdiff_t>(room), 0);
+                }
                 ASSERT_EQ(u, uExpected) << kernels.name << " x " << row.xLeft << " blocks " << blocks;
                 ASSERT_EQ(v, vExpected) << kernels.name << " x " << row.xLeft << " blocks " << blocks;
             }
