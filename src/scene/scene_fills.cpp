@@ -74,6 +74,10 @@ bool fillPerspective(SceneFrame& frame, std::uint32_t pixelTemplate, const Mater
         polygon, frame.height, [&](std::int32_t y, const WalkEdge<0>& left, const WalkEdge<0>& right) {
             const float xL = left.x;
             const float xR = right.x;
+            // Once a row had a span the polygon counts as drawn; rows of other workers then need no more.
+            if (wrote && spanStaysOnAnothersRow(frame, y, xL, xR)) {
+                return;
+            }
             std::int32_t x = ceilFloatToInt(xL);
             std::int32_t count = spanLength(x, xR);
             if (count <= 0) {

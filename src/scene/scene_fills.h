@@ -82,6 +82,15 @@ inline bool spanMayBeOwned(const SceneFrame& frame, std::int32_t y, std::int32_t
     return frame.share.ownsEverything() || !staysOnItsRow || spanOnOwnedRow(frame, y, xl, count);
 }
 
+// Whether a row's span, from the edge positions xLeft and xRight before any rounding, lies on a row that
+// another worker draws and stays on it: xLeft > -1 and xRight <= width say that the span covers columns
+// 0 .. width - 1 at most. Rows of other workers are half the rows a fill walks; this passes them over
+// before their conversions.
+inline bool spanStaysOnAnothersRow(const SceneFrame& frame, std::int32_t y, float xLeft, float xRight) {
+    return !frame.share.ownsEverything() && xLeft > -1.0f && xRight <= static_cast<float>(frame.width) &&
+           !frame.share.owns(y);
+}
+
 // The parts of a row's span inside the frame that this copy of the frame draws, in order: one piece
 // (or none) unless the span runs on into rows with another owner.
 template <typename Piece>
@@ -152,6 +161,9 @@ bool forEachSteppedPiece(const SceneFrame& frame, const ClipPolygon& polygon, Pi
     bool spanned = false;
     walkEdges<kFields>(polygon, frame.height,
                        [&](std::int32_t y, const WalkEdge<kFields>& left, const WalkEdge<kFields>& right) {
+                           if (spanned && spanStaysOnAnothersRow(frame, y, left.x, right.x)) {
+                               return;
+                           }
                            const std::int32_t xl = ceilFloatToInt(left.x);
                            const std::int32_t count = spanLength(xl, right.x);
                            if (count <= 0) {

@@ -265,6 +265,42 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     }
 }
 
+// Two workers, each filling the rows it owns, leave the frame one fill over all rows leaves: rows passed
+// over as another's are passed over only when their span stays on them, and spans that run past either
+// end of their row into a row of the other worker are drawn by that worker, piece by piece.
+TEST(SceneFills, WorkersSharingTheRowsFillWhatOneFillsSpansPastTheRowEndsIncluded) {
+    std::mt19937 random(1701);
+    std::uniform_real_distribution<float> x(-30, 110), y(-10, 70), uv(-70000, 70000), z(1, 50);
+    for (int round = 0; round < 600; ++round) {
+        FillFixture whole(80, 60);
+        FillFixture shared(80, 60);
+        ClipPolygon p;
+        p.clear();
+        const int n = 3 + round % 2;
+        const float cx = x(random), cy = y(random);
+        for (int k = 0; k < n; ++k) {
+            const float angle = static_cast<float>(k) * 6.2831853f / n + static_cast<float>(round);
+            const float radius = 5 + std::fabs(x(random)) * 0.5f;
+            p.push(ClipVertex{cx + radius * std::cos(angle),
+                              cy + radius * std::sin(angle),
+                              z(random),
+                              {uv(random), uv(random)}});
+        }
+        const bool perspective = round % 3 != 0;
+        auto fill = [&](SceneFrame& frame) {
+            return perspective ? fillPerspective(frame, 0, whole.material, p)
+                               : fillAffine(frame, 0, whole.material, p);
+        };
+        const bool wholeWrote = fill(whole.scene.frame);
+        for (std::int32_t worker = 0; worker < 2; ++worker) {
+            shared.scene.frame.share = RowShare{worker, 2};
+            EXPECT_EQ(fill(shared.scene.frame), wholeWrote) << "round " << round << " worker " << worker;
+        }
+        ASSERT_TRUE(shared.frame == whole.frame)
+            << "round " << round << (perspective ? " perspective" : " affine");
+    }
+}
+
 // A 256 x 256 texture (or light pattern, or light map) of random bytes, with its read padding.
 std::vector<std::uint8_t> randomTexture(std::mt19937& random) {
     std::vector<std::uint8_t> texture(65536 + kTexelReadPadding);
