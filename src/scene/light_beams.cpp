@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "scene/beam_glow.h"
@@ -59,6 +60,30 @@ struct Transition {
 };
 
 using Ray = BeamRayPath;
+
+// Whether the lines of a strip, which come in increasing order, are this worker's: rows for a strip drawn
+// by rows, columns for one drawn by columns. The answer changes only where a stripe of lines ends, so it is
+// asked once a stripe, not at every line (and at every row where the share has a band, whose ends need not
+// fall on a stripe's).
+class LineOwnership {
+  public:
+    LineOwnership(const RowShare& share, bool byRows) : share_(share), byRows_(byRows) {}
+
+    bool owns(std::int32_t line) {
+        if (line >= decidedUntil_) {
+            owned_ = byRows_ ? share_.owns(line) : share_.ownsColumn(line);
+            const int shift = byRows_ ? RowShare::kStripeShift : RowShare::kColumnStripeShift;
+            decidedUntil_ = byRows_ && share_.hasBand() ? line + 1 : ((line >> shift) + 1) << shift;
+        }
+        return owned_;
+    }
+
+  private:
+    const RowShare& share_;
+    bool byRows_;
+    bool owned_ = false;
+    std::int32_t decidedUntil_ = INT32_MIN;
+};
 
 // A ray no more than 45 degrees from the vertical on the screen is drawn by rows, any other by
 // columns.
@@ -273,8 +298,9 @@ void BeamRay::fillStrip(ClipPolygon& strip) {
             batch.count = 0;
         }
     };
+    LineOwnership ownership(frame.share, steep_);
     walkEdges<1>(strip, lines, [&](std::int32_t line, const WalkEdge<1>& a, const WalkEdge<1>& b) {
-        if (!(steep_ ? frame.share.owns(line) : frame.share.ownsColumn(line))) {
+        if (!ownership.owns(line)) {
             return;  // a line that another worker draws; the marks catch up at the next line drawn here
         }
         if (marksChangeAt(line)) {
