@@ -232,6 +232,25 @@ std::vector<std::uint32_t> affineByDefinition(const ClipPolygon& p, int width, i
     }
 }
 
+// A convex polygon: a random triangle or quadrilateral turned clockwise on the screen, its centre and size
+// drawn from x and y, its texture coordinates from uv, each corner's depth from depth().
+template <typename Depth>
+ClipPolygon randomConvexPolygon(std::mt19937& random, int round, std::uniform_real_distribution<float>& x,
+                                std::uniform_real_distribution<float>& y,
+                                std::uniform_real_distribution<float>& uv, Depth&& depth) {
+    ClipPolygon p;
+    p.clear();
+    const int n = 3 + round % 2;
+    const float cx = x(random), cy = y(random);
+    for (int k = 0; k < n; ++k) {
+        const float angle = static_cast<float>(k) * 6.2831853f / n + static_cast<float>(round);
+        const float radius = 5 + std::fabs(x(random)) * 0.5f;
+        p.push(ClipVertex{
+            cx + radius * std::cos(angle), cy + radius * std::sin(angle), depth(), {uv(random), uv(random)}});
+    }
+    return p;
+}
+
 TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
     std::mt19937 random(20240611);
     std::uniform_real_distribution<float> x(-20, 100), y(-20, 80), uv(-70000, 70000);
@@ -241,17 +260,7 @@ TEST(SceneFills, AffineFillMatchesItsDefinitionOnRandomPolygons) {
             f.texels[i] = static_cast<std::uint8_t>(random());
         }
         f.material.mask = round % 2 == 0 ? 0xFFFF : 0x3F7F;
-        // A convex polygon: a random triangle or quadrilateral turned clockwise on the screen.
-        ClipPolygon p;
-        p.clear();
-        const int n = 3 + round % 2;
-        const float cx = x(random), cy = y(random);
-        for (int k = 0; k < n; ++k) {
-            const float angle = static_cast<float>(k) * 6.2831853f / n + static_cast<float>(round);
-            const float radius = 5 + std::fabs(x(random)) * 0.5f;
-            p.push(ClipVertex{
-                cx + radius * std::cos(angle), cy + radius * std::sin(angle), 1, {uv(random), uv(random)}});
-        }
+        const ClipPolygon p = randomConvexPolygon(random, round, x, y, uv, [] { return 1.0f; });
         const std::uint32_t tmpl = pixelTemplate(40, 3, round);
         fillAffine(f.scene.frame, tmpl, f.material, p);
         const std::vector<std::uint32_t> expected =
@@ -274,18 +283,7 @@ TEST(SceneFills, WorkersSharingTheRowsFillWhatOneFillsSpansPastTheRowEndsInclude
     for (int round = 0; round < 600; ++round) {
         FillFixture whole(80, 60);
         FillFixture shared(80, 60);
-        ClipPolygon p;
-        p.clear();
-        const int n = 3 + round % 2;
-        const float cx = x(random), cy = y(random);
-        for (int k = 0; k < n; ++k) {
-            const float angle = static_cast<float>(k) * 6.2831853f / n + static_cast<float>(round);
-            const float radius = 5 + std::fabs(x(random)) * 0.5f;
-            p.push(ClipVertex{cx + radius * std::cos(angle),
-                              cy + radius * std::sin(angle),
-                              z(random),
-                              {uv(random), uv(random)}});
-        }
+        const ClipPolygon p = randomConvexPolygon(random, round, x, y, uv, [&] { return z(random); });
         const bool perspective = round % 3 != 0;
         auto fill = [&](SceneFrame& frame) {
             return perspective ? fillPerspective(frame, 0, whole.material, p)
