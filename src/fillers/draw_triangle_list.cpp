@@ -47,14 +47,18 @@ constexpr std::int32_t kMostBands = 4096;
 class TriangleBins {
   public:
     TriangleBins(const DrawEntry* entries, std::int32_t count, std::int32_t workers) {
+        // A triangle flat on one row names a first row one below its last: the look-up covers those too.
         std::int32_t deepest = 0;
+        std::int32_t deepestNamed = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             deepest = std::max<std::int32_t>(deepest, entries[i].lastRow);
+            deepestNamed = std::max<std::int32_t>(deepestNamed, entries[i].firstRow);
         }
+        deepestNamed = std::max(deepestNamed, deepest);
         const std::int32_t rowsPerBand =
             deepest / (kBandsPerWorker * workers) / kLeastBandRows * kLeastBandRows;
         bandRows_ = std::clamp(rowsPerBand, kLeastBandRows, kMostBandRows);
-        stripeBand_.resize(static_cast<std::size_t>(deepest >> kStripeShift) + 1);
+        stripeBand_.resize(static_cast<std::size_t>(deepestNamed >> kStripeShift) + 1);
         for (std::size_t stripe = 0; stripe < stripeBand_.size(); ++stripe) {
             stripeBand_[stripe] =
                 std::min(static_cast<std::int32_t>(stripe << kStripeShift) / bandRows_, kMostBands - 1);
@@ -91,8 +95,8 @@ class TriangleBins {
     }
 
   private:
-    // Rows above the first band are the first band's; rows below the last, the last's. No entry's rows
-    // reach below the deepest.
+    // Rows above the first band are the first band's; rows below the last, the last's. No entry names a
+    // row below the look-up's.
     std::int32_t bandOf(std::int32_t row) const {
         if (row < 0) {
             return 0;

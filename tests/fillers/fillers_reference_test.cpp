@@ -206,6 +206,33 @@ TEST_F(FillersAgainstReference, ATriangleDrawsOnlyTheRowsItsDrawEntryNames) {
     EXPECT_EQ(below.lastRow, INT16_MAX);
 }
 
+// A triangle flat on one row names a first row one below its last. Flat on the row below the deepest any
+// other entry names, and at a stripe's start, it reaches past what the bins prepared for every other
+// entry: it must draw nothing, and the list must draw as on one thread.
+TEST_F(FillersAgainstReference, AFlatTriangleBelowTheDeepestRowIsBinnedAndDrawsNothing) {
+    // Corner rows 2, 17 and 17: rows 1 .. 15. Then all three corners on row 17: first row 16, last 15.
+    const TriangleCase tall(
+        0, {{{10.0f, 1.5f, 0.5f, 0, 0}, {60.0f, 16.5f, 0.5f, 0, 0}, {5.0f, 16.5f, 0.5f, 0, 0}}},
+        texture_.data(), bumps_.data());
+    const TriangleCase flat(
+        0, {{{10.0f, 16.5f, 0.5f, 0, 0}, {60.0f, 16.5f, 0.5f, 0, 0}, {5.0f, 16.2f, 0.5f, 0, 0}}},
+        texture_.data(), bumps_.data());
+    const DrawEntry entries[] = {makeDrawEntry(0.0f, const_cast<FillTriangle*>(&tall.triangle)),
+                                 makeDrawEntry(0.0f, const_cast<FillTriangle*>(&flat.triangle))};
+    ASSERT_EQ(entries[0].lastRow, 15);
+    ASSERT_EQ(entries[1].firstRow, 16);
+    ASSERT_EQ(entries[1].lastRow, 15);
+    std::vector<std::uint32_t> alone = frame_;
+    std::vector<std::uint32_t> shared = frame_;
+    DrawTriangleList(tables_, entries, 2, alone.data(), kWidth);
+    RowWorkers workers(2);
+    DrawTriangleList(tables_, entries, 2, shared.data(), kWidth, &workers);
+    EXPECT_TRUE(alone == shared);
+    std::vector<std::uint32_t> flatOnly = frame_;
+    DrawTriangleList(tables_, &entries[1], 1, flatOnly.data(), kWidth, &workers);
+    EXPECT_TRUE(flatOnly == frame_);
+}
+
 TEST_F(FillersAgainstReference, RandomTrianglesOfEveryTypeDrawTheSamePixels) {
     std::mt19937 random(7);
     for (int i = 0; i < 3000; ++i) {
