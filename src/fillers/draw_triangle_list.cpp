@@ -47,14 +47,14 @@ constexpr std::int32_t kMostBands = 4096;
 class TriangleBins {
   public:
     TriangleBins(const DrawEntry* entries, std::int32_t count, std::int32_t workers) {
-        // A triangle flat on one row names a first row one below its last: the look-up covers those too.
+        // The bands reach the deepest last row; the look-up, every row an entry names (a triangle flat on
+        // one row names a first row one below its last).
         std::int32_t deepest = 0;
         std::int32_t deepestNamed = 0;
         for (std::int32_t i = 0; i < count; ++i) {
             deepest = std::max<std::int32_t>(deepest, entries[i].lastRow);
-            deepestNamed = std::max<std::int32_t>(deepestNamed, entries[i].firstRow);
+            deepestNamed = std::max<std::int32_t>({deepestNamed, entries[i].firstRow, entries[i].lastRow});
         }
-        deepestNamed = std::max(deepestNamed, deepest);
         const std::int32_t rowsPerBand =
             deepest / (kBandsPerWorker * workers) / kLeastBandRows * kLeastBandRows;
         bandRows_ = std::clamp(rowsPerBand, kLeastBandRows, kMostBandRows);

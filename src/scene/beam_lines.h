@@ -75,16 +75,22 @@ inline bool setUpGlowLine(const BeamLineLayout& layout, std::int32_t line, float
     return true;
 }
 
-// setUpGlowLine for each line of the batch in turn; returns how many lines went to `out`.
-inline std::int32_t setUpGlowLines(const BeamLineBatch& batch, const BeamLineLayout& layout, GlowLine* out) {
+// setUpGlowLine for the batch's lines first .. end - 1 in turn; returns how many lines went to `out`.
+inline std::int32_t setUpGlowLinesOf(const BeamLineBatch& batch, std::int32_t first, std::int32_t end,
+                                     const BeamLineLayout& layout, GlowLine* out) {
     std::int32_t written = 0;
-    for (std::int32_t k = 0; k < batch.count; ++k) {
+    for (std::int32_t k = first; k < end; ++k) {
         if (setUpGlowLine(layout, batch.line[k], batch.sideX[0][k], batch.sideValue[0][k], batch.sideX[1][k],
                           batch.sideValue[1][k], out[written])) {
             written += 1;
         }
     }
     return written;
+}
+
+// setUpGlowLine for each line of the batch in turn; returns how many lines went to `out`.
+inline std::int32_t setUpGlowLines(const BeamLineBatch& batch, const BeamLineLayout& layout, GlowLine* out) {
+    return setUpGlowLinesOf(batch, 0, batch.count, layout, out);
 }
 
 }  // namespace veldrin

@@ -2,6 +2,8 @@
 // run time, so that one build runs on every x86-64).
 #include "scene/span_kernels.h"
 
+#include <algorithm>
+
 #include "scene/beam_glow.h"
 #include "scene/beam_lines.h"
 #include "scene/colour_tables.h"
@@ -351,12 +353,7 @@ VELDRIN_AVX512 std::int32_t glowSetupSixteen(const BeamLineBatch& batch, const B
                 continue;
             }
         }
-        for (std::int32_t k = i; k < batch.count && k < i + kLanes; ++k) {
-            if (setUpGlowLine(layout, batch.line[k], batch.sideX[0][k], batch.sideValue[0][k],
-                              batch.sideX[1][k], batch.sideValue[1][k], out[written])) {
-                written += 1;
-            }
-        }
+        written += setUpGlowLinesOf(batch, i, std::min(i + kLanes, batch.count), layout, out + written);
     }
     return written;
 }
