@@ -156,7 +156,7 @@ class LitStage {
           texture_(triangle.texture),
           bumpMap_(triangle.bumpMap),
           nearestRun_(texelRunKernels().nearest),
-          modulatedRun_(kBump ? nullptr : texelRunKernels().modulated) {}
+          queuedModulated_(kBump ? nullptr : texelRunKernels().queuedModulated) {}
 
     void beginSpan(std::uint32_t* target, const ShadeSteps& shades) {
         target_ = target;
@@ -166,10 +166,14 @@ class LitStage {
 
     void run(std::uint32_t* /*target: the stage keeps its own cursor*/, std::int32_t count, std::uint32_t u,
              std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
-        if (modulatedRun_ != nullptr) {
-            // Every pixel at once: spans of the lit fillers are mostly short, where the buffered passes
-            // cost more than the pixels.
-            modulatedRun_(texture_, target_, count, u, du, v, dv, shades_.value, shades_.gradient);
+        if (queuedModulated_ != nullptr) {
+            // Every pixel in one pass: spans of the lit fillers are mostly short, where the buffered passes
+            // cost more than the pixels. The runs write only their own pixels, so they can wait in a queue.
+            if (queue_.full()) {
+                finish();
+            }
+            queue_.push(QueuedRun{
+                target_, count, u, du, v, dv, {shades_.value[0], shades_.value[1], shades_.value[2]}});
             shades_.advance(static_cast<std::uint32_t>(count));
             target_ += count;
             return;
@@ -197,6 +201,15 @@ class LitStage {
         }
     }
 
+    // The queued one-pass runs through their kernel: when the queue is full, and once the triangle's rows
+    // are done.
+    void finish() {
+        if (!queue_.empty()) {
+            queuedModulated_(texture_, queue_.runs, queue_.count, shades_.gradient);
+            queue_.clear();
+        }
+    }
+
   private:
     void flush() {
         if constexpr (kBump) {
@@ -214,7 +227,8 @@ class LitStage {
     const std::uint32_t* texture_;
     const std::uint16_t* bumpMap_;
     const TexelRun nearestRun_;  // looked up once per triangle rather than per run
-    const ModulatedRun modulatedRun_;
+    const QueuedModulatedRuns queuedModulated_;
+    RunQueue queue_;
     std::uint32_t* target_ = nullptr;
     ShadeSteps shades_{};
     std::int32_t count_ = 0;

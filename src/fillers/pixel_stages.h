@@ -20,66 +20,80 @@ class UnlitStage {
         : texture_(triangle.texture),
           texelRun_(kFiltered ? texelRunKernels().filtered : texelRunKernels().nearest),
           pairs_(triangle.texelPairs),
-          pairRun_(kFiltered && pairs_ != nullptr ? texelRunKernels().filteredPairs : nullptr) {}
+          pairRun_(kFiltered && pairs_ != nullptr ? texelRunKernels().filteredPairs : nullptr),
+          queuedTexels_(kFiltered ? texelRunKernels().queuedFiltered : texelRunKernels().queuedNearest),
+          queuedPairs_(kFiltered && pairs_ != nullptr ? texelRunKernels().queuedFilteredPairs : nullptr) {}
 
     void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
 
     void run(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
              std::uint32_t dv) {
-        if constexpr (kFiltered) {
-            runFiltered(target, count, u, du, v, dv);
-        } else if constexpr (kHalf) {
+        if constexpr (!kHalf) {
+            // Opaque runs write only their own pixels, which nothing reads before the triangle is done.
+            if (queue_.full()) {
+                finish();
+            }
+            queue_.push(QueuedRun{target, count, u, du, v, dv, {}});
+        } else if constexpr (kFiltered) {
+            runFilteredHalf(target, count, u, du, v, dv);
+        } else {
             for (std::int32_t i = 0; i < count; ++i) {
                 target[i] = averagePixels(target[i], texture_[texelIndex(u, v)]);
                 u += du;
                 v += dv;
             }
-        } else {
-            texelRun_(texture_, target, count, u, du, v, dv);
         }
     }
 
     void endSpan() {}
 
-  private:
-    // Opaque texels go straight to the frame (the run kernel writes exactly `count` words); averaged ones a
-    // piece at a time through a buffer, then blended.
-    void runFiltered(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du,
-                     std::uint32_t v, std::uint32_t dv) {
+    // The queued runs through their kernel: when the queue is full, and once the triangle's rows are done.
+    void finish() {
         if constexpr (!kHalf) {
-            filteredTexels(target, count, u, du, v, dv);
-        } else {
-            constexpr std::int32_t kPiece = 64;
-            std::uint32_t texels[kPiece];
-            while (count > 0) {
-                const std::int32_t n = count < kPiece ? count : kPiece;
-                filteredTexels(texels, n, u, du, v, dv);
-                for (std::int32_t i = 0; i < n; ++i) {
-                    target[i] = averagePixels(target[i], texels[i]);
-                }
-                u += du * static_cast<std::uint32_t>(n);
-                v += dv * static_cast<std::uint32_t>(n);
-                target += n;
-                count -= n;
+            if (queue_.empty()) {
+                return;
             }
+            if (queuedPairs_ != nullptr) {
+                queuedPairs_(pairs_, queue_.runs, queue_.count);
+            } else {
+                queuedTexels_(texture_, queue_.runs, queue_.count);
+            }
+            queue_.clear();
         }
     }
 
-    // From the texel pairs where the triangle has them and this processor a kernel for them.
-    void filteredTexels(std::uint32_t* out, std::int32_t count, std::uint32_t u, std::uint32_t du,
-                        std::uint32_t v, std::uint32_t dv) {
-        if (pairRun_ != nullptr) {
-            pairRun_(pairs_, out, count, u, du, v, dv);
-        } else {
-            texelRun_(texture_, out, count, u, du, v, dv);
+  private:
+    // Averaged texels go a piece at a time through a buffer, then are blended with the frame.
+    void runFilteredHalf(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du,
+                         std::uint32_t v, std::uint32_t dv) {
+        constexpr std::int32_t kPiece = 64;
+        std::uint32_t texels[kPiece];
+        while (count > 0) {
+            const std::int32_t n = count < kPiece ? count : kPiece;
+            if (pairRun_ != nullptr) {
+                pairRun_(pairs_, texels, n, u, du, v, dv);
+            } else {
+                texelRun_(texture_, texels, n, u, du, v, dv);
+            }
+            for (std::int32_t i = 0; i < n; ++i) {
+                target[i] = averagePixels(target[i], texels[i]);
+            }
+            u += du * static_cast<std::uint32_t>(n);
+            v += dv * static_cast<std::uint32_t>(n);
+            target += n;
+            count -= n;
         }
     }
 
     const std::uint32_t* texture_;
-    // This processor's kernels, looked up once per triangle rather than per run.
+    // This processor's kernels, looked up once per triangle rather than per run; the pair kernels where the
+    // triangle has the page's texel pairs, which give the same texels sooner.
     const TexelRun texelRun_;
     const std::uint64_t* pairs_;
     const PairRun pairRun_;
+    const QueuedTexelRuns queuedTexels_;
+    const QueuedPairRuns queuedPairs_;
+    RunQueue queue_;
 };
 
 }  // namespace veldrin

@@ -372,6 +372,7 @@ inline void fillTriangle(const FillTarget& target, const FillTriangle& triangle)
     } else {
         rasteriser::rasterise<Stage, false, kLit>(stage, target, a, b, c);
     }
+    stage.finish();
 }
 
 }  // namespace veldrin

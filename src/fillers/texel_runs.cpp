@@ -39,6 +39,14 @@ void filteredOneByOne(const std::uint32_t* texture, std::uint32_t* out, std::int
     }
 }
 
+// A queue through a one-run kernel, for the sets whose kernels gain nothing from seeing the runs together.
+template <TexelRun kRun>
+void eachQueuedRun(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count) {
+    for (const QueuedRun* run = runs; run != runs + count; ++run) {
+        kRun(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+    }
+}
+
 #if defined(VELDRIN_X86_KERNELS)
 
 // ---- four pixels at a time (SSE2) ----
@@ -277,6 +285,8 @@ VELDRIN_AVX2 void filteredEight(const std::uint32_t* texture, std::uint32_t* out
 // A perspective run is at most 16 pixels: one group each. Stores of fewer lanes are masked.
 
 #define VELDRIN_AVX512 __attribute__((target("avx512f,avx512bw")))
+// The one-run kernels, also inlined into their queue kernels.
+#define VELDRIN_AVX512_RUN __attribute__((target("avx512f,avx512bw"), always_inline)) inline
 
 // GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
 // reports as (maybe) uninitialised.
@@ -341,8 +351,8 @@ VELDRIN_AVX512 __m512i blendRows16(__m512i top, __m512i bottom, __m512i weights)
     return blendBytes16(_mm512_or_si512(top, _mm512_slli_epi16(bottom, 8)), weights);
 }
 
-VELDRIN_AVX512 void nearestSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                                   std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+VELDRIN_AVX512_RUN void nearestSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                       std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
     __m512i us = firstSixteen(u, du);
@@ -358,7 +368,8 @@ VELDRIN_AVX512 void nearestSixteen(const std::uint32_t* texture, std::uint32_t* 
 
 // Sixteen pixels' bilinear texels from their four texels A, B (right), C (below) and D. The unpacks and
 // the pack work within 128-bit quarters, four pixels each, as in the AVX2 group.
-VELDRIN_AVX512 __m512i bilinearSixteen(__m512i a, __m512i b, __m512i c, __m512i d, __m512i us, __m512i vs) {
+VELDRIN_AVX512_RUN __m512i bilinearSixteen(__m512i a, __m512i b, __m512i c, __m512i d, __m512i us,
+                                           __m512i vs) {
     __m512i hLow, hHigh, wLow, wHigh;
     byteWeights16(us, hLow, hHigh);
     byteWeights16(vs, wLow, wHigh);
@@ -371,8 +382,8 @@ VELDRIN_AVX512 __m512i bilinearSixteen(__m512i a, __m512i b, __m512i c, __m512i 
 
 // Sixteen pixels' texels (the first `count` stored); false, and nothing written, when a texel has a top
 // byte set.
-VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i us, __m512i vs,
-                                           std::uint32_t* out, std::int32_t count) {
+VELDRIN_AVX512_RUN bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i us, __m512i vs,
+                                               std::uint32_t* out, std::int32_t count) {
     const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
     const __m512i row = rowBits16(vs);
     const __m512i nextRow = rowBits16(_mm512_add_epi32(vs, oneTexel));
@@ -390,8 +401,9 @@ VELDRIN_AVX512 bool filteredGroupOfSixteen(const std::uint32_t* texture, __m512i
     return true;
 }
 
-VELDRIN_AVX512 void filteredSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                                    std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
+VELDRIN_AVX512_RUN void filteredSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                        std::uint32_t u, std::uint32_t du, std::uint32_t v,
+                                        std::uint32_t dv) {
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
     __m512i us = firstSixteen(u, du);
@@ -425,9 +437,9 @@ VELDRIN_AVX512 void loadPairs(const std::uint64_t* pairs, __m512i offsets, std::
 // Sixteen pixels at a time from texel pairs: the top and the bottom row's pairs, split into the four texels
 // of each pixel by two-source permutes, then the same blend as from the page. A page that takes
 // pairs has no top bytes, so no group falls back to one pixel at a time.
-VELDRIN_AVX512 void filteredPairsSixteen(const std::uint64_t* pairs, std::uint32_t* out, std::int32_t count,
-                                         std::uint32_t u, std::uint32_t du, std::uint32_t v,
-                                         std::uint32_t dv) {
+VELDRIN_AVX512_RUN void filteredPairsSixteen(const std::uint64_t* pairs, std::uint32_t* out,
+                                             std::int32_t count, std::uint32_t u, std::uint32_t du,
+                                             std::uint32_t v, std::uint32_t dv) {
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
     __m512i us = firstSixteen(u, du);
@@ -459,9 +471,9 @@ VELDRIN_AVX512 __m512i modulateChannels(__m512i levels, __m512i channels) {
     return _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
-                                     std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
-                                     const std::uint32_t* shades, const std::uint32_t* gradients) {
+VELDRIN_AVX512_RUN void modulatedSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
+                                         std::uint32_t u, std::uint32_t du, std::uint32_t v, std::uint32_t dv,
+                                         const std::uint32_t* shades, const std::uint32_t* gradients) {
     const __m512i uStep = _mm512_set1_epi32(static_cast<int>(du * 16));
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
     __m512i us = firstSixteen(u, du);
@@ -496,27 +508,70 @@ VELDRIN_AVX512 void modulatedSixteen(const std::uint32_t* texture, std::uint32_t
     }
 }
 
+VELDRIN_AVX512 void queuedNearestSixteen(const std::uint32_t* texture, const QueuedRun* runs,
+                                         std::int32_t count) {
+    for (const QueuedRun* run = runs; run != runs + count; ++run) {
+        nearestSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+    }
+}
+
+VELDRIN_AVX512 void queuedFilteredSixteen(const std::uint32_t* texture, const QueuedRun* runs,
+                                          std::int32_t count) {
+    for (const QueuedRun* run = runs; run != runs + count; ++run) {
+        filteredSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+    }
+}
+
+VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const QueuedRun* runs,
+                                               std::int32_t count) {
+    for (const QueuedRun* run = runs; run != runs + count; ++run) {
+        filteredPairsSixteen(pairs, run->out, run->count, run->u, run->du, run->v, run->dv);
+    }
+}
+
+VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const QueuedRun* runs,
+                                           std::int32_t count, const std::uint32_t* gradients) {
+    for (const QueuedRun* run = runs; run != runs + count; ++run) {
+        modulatedSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv, run->shades,
+                         gradients);
+    }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
+#undef VELDRIN_AVX512_RUN
 #undef VELDRIN_AVX512
 
 #endif  // VELDRIN_X86_KERNELS
 
-constexpr TexelRunKernels kOneByOne{
-    .name = "one texel at a time", .nearest = nearestOneByOne, .filtered = filteredOneByOne};
+constexpr TexelRunKernels kOneByOne{.name = "one texel at a time",
+                                    .nearest = nearestOneByOne,
+                                    .filtered = filteredOneByOne,
+                                    .queuedNearest = eachQueuedRun<nearestOneByOne>,
+                                    .queuedFiltered = eachQueuedRun<filteredOneByOne>};
 #if defined(VELDRIN_X86_KERNELS)
-constexpr TexelRunKernels kFour{
-    .name = "four texels at a time (SSE2)", .nearest = nearestFour, .filtered = filteredFour};
-constexpr TexelRunKernels kEight{
-    .name = "eight texels at a time (AVX2)", .nearest = nearestEight, .filtered = filteredEight};
+constexpr TexelRunKernels kFour{.name = "four texels at a time (SSE2)",
+                                .nearest = nearestFour,
+                                .filtered = filteredFour,
+                                .queuedNearest = eachQueuedRun<nearestFour>,
+                                .queuedFiltered = eachQueuedRun<filteredFour>};
+constexpr TexelRunKernels kEight{.name = "eight texels at a time (AVX2)",
+                                 .nearest = nearestEight,
+                                 .filtered = filteredEight,
+                                 .queuedNearest = eachQueuedRun<nearestEight>,
+                                 .queuedFiltered = eachQueuedRun<filteredEight>};
 constexpr TexelRunKernels kSixteen{
     .name = "sixteen texels at a time (AVX-512)",
     .nearest = nearestSixteen,
     .filtered = filteredSixteen,
     .modulated = modulatedSixteen,
     .filteredPairs = filteredPairsSixteen,
+    .queuedNearest = queuedNearestSixteen,
+    .queuedFiltered = queuedFilteredSixteen,
+    .queuedModulated = queuedModulatedSixteen,
+    .queuedFilteredPairs = queuedFilteredPairsSixteen,
 };
 #endif
 

@@ -25,6 +25,40 @@ using ModulatedRun = void (*)(const std::uint32_t* texture, std::uint32_t* out, 
 using PairRun = void (*)(const std::uint64_t* pairs, std::uint32_t* out, std::int32_t count, std::uint32_t u,
                          std::uint32_t du, std::uint32_t v, std::uint32_t dv);
 
+// One run of pixels waiting for its kernel. A triangle's runs are queued and then go through their kernel
+// together, so that the texel look-ups of one run overlap the set-up and look-ups of the next rather than
+// wait for them.
+struct QueuedRun {
+    std::uint32_t* out;
+    std::int32_t count;
+    std::uint32_t u;
+    std::uint32_t du;
+    std::uint32_t v;
+    std::uint32_t dv;
+    std::uint32_t shades[3];  // modulated runs: the three light levels (8.8) at the run's first pixel
+};
+
+// Runs waiting for their kernel; a stage hands them over when the queue is full and when its triangle is
+// done.
+struct RunQueue {
+    static constexpr std::int32_t kCapacity = 64;
+
+    bool empty() const { return count == 0; }
+    bool full() const { return count == kCapacity; }
+    void push(const QueuedRun& run) { runs[count++] = run; }
+    void clear() { count = 0; }
+
+    std::int32_t count = 0;
+    QueuedRun runs[kCapacity];
+};
+
+// The kernels above over a queue of runs, in queue order: each run exactly as the one-run kernel gives it.
+using QueuedTexelRuns = void (*)(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count);
+using QueuedPairRuns = void (*)(const std::uint64_t* pairs, const QueuedRun* runs, std::int32_t count);
+// Every run with the same per-pixel gradients of the light levels.
+using QueuedModulatedRuns = void (*)(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count,
+                                     const std::uint32_t* gradients);
+
 struct TexelRunKernels {
     const char* name;
     TexelRun nearest;   // the texel at each pixel's coordinates
@@ -34,6 +68,11 @@ struct TexelRunKernels {
     ModulatedRun modulated = nullptr;
     // Null in the sets without a pair kernel: the filtered fillers then read the page.
     PairRun filteredPairs = nullptr;
+    // The same kernels over queues (null where the one-run kernel is).
+    QueuedTexelRuns queuedNearest = nullptr;
+    QueuedTexelRuns queuedFiltered = nullptr;
+    QueuedModulatedRuns queuedModulated = nullptr;
+    QueuedPairRuns queuedFilteredPairs = nullptr;
 };
 
 // The kernels this program draws with: the widest this processor runs, chosen once.

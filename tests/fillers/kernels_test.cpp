@@ -2,6 +2,7 @@
 // and the range rules of the lit light passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -253,6 +254,80 @@ TEST_F(BilinearKernel, NearestRunsEqualOneTexelAtATime) {
                         << "count " << length << " pixel " << i;
                 }
                 ASSERT_EQ(out[std::size_t(length)], 0x5A5A5A5Au);
+            }
+        }
+    }
+}
+
+// Each set's queue kernels against its one-run kernels, run by run: one queue of runs of many lengths (the
+// perspective runs of up to 16 pixels, longer affine pieces) at scattered places of one frame with gaps
+// between them, on a page with top bytes and on one that takes texel pairs; the gaps stay untouched.
+TEST_F(BilinearKernel, QueuedRunsEqualTheirOneRunKernels) {
+    constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
+    for (const TexelRunKernels& kernels : runnableTexelRunKernels()) {
+        SCOPED_TRACE(kernels.name);
+        std::mt19937 random(29);
+        for (const std::uint32_t texelMask : {0xFFFFFFFFu, 0x00FFFFFFu}) {
+            for (auto& t : texture) {
+                t = random() & texelMask;
+            }
+            buildPairs();
+            std::vector<std::uint32_t> queued(4096, kUntouched);
+            std::vector<std::uint32_t> oneByOne(4096, kUntouched);
+            RunQueue queue;
+            std::size_t place = 0;
+            for (int length : {16, 1, 7, 16, 15, 2, 16, 16, 9, 37, 4, 256, 3, 16, 12, 8, 5}) {
+                QueuedRun run{nullptr,
+                              length,
+                              static_cast<std::uint32_t>(random()),
+                              runStep(length, random),
+                              static_cast<std::uint32_t>(random()),
+                              runStep(length + 1, random),
+                              {static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random()),
+                               static_cast<std::uint32_t>(random())}};
+                run.out = queued.data() + place;
+                queue.push(run);
+                place += std::size_t(length) + 1 + random() % 3;
+            }
+            const std::uint32_t gradients[4] = {0x00000123u, 0xFFFFFE00u,
+                                                static_cast<std::uint32_t>(random()), 0};
+            auto expectQueue = [&](const char* kernel, auto&& runQueue, auto&& runOne) {
+                SCOPED_TRACE(kernel);
+                std::fill(queued.begin(), queued.end(), kUntouched);
+                std::fill(oneByOne.begin(), oneByOne.end(), kUntouched);
+                runQueue();
+                for (int k = 0; k < queue.count; ++k) {
+                    const QueuedRun& run = queue.runs[k];
+                    runOne(run, oneByOne.data() + (run.out - queued.data()));
+                }
+                ASSERT_EQ(queued, oneByOne);
+            };
+            expectQueue(
+                "nearest", [&] { kernels.queuedNearest(texture.data(), queue.runs, queue.count); },
+                [&](const QueuedRun& r, std::uint32_t* out) {
+                    kernels.nearest(texture.data(), out, r.count, r.u, r.du, r.v, r.dv);
+                });
+            expectQueue(
+                "filtered", [&] { kernels.queuedFiltered(texture.data(), queue.runs, queue.count); },
+                [&](const QueuedRun& r, std::uint32_t* out) {
+                    kernels.filtered(texture.data(), out, r.count, r.u, r.du, r.v, r.dv);
+                });
+            if (kernels.queuedModulated != nullptr) {
+                expectQueue(
+                    "modulated",
+                    [&] { kernels.queuedModulated(texture.data(), queue.runs, queue.count, gradients); },
+                    [&](const QueuedRun& r, std::uint32_t* out) {
+                        kernels.modulated(texture.data(), out, r.count, r.u, r.du, r.v, r.dv, r.shades,
+                                          gradients);
+                    });
+            }
+            if (kernels.queuedFilteredPairs != nullptr && hasPairs) {
+                expectQueue(
+                    "from texel pairs",
+                    [&] { kernels.queuedFilteredPairs(pairs.data(), queue.runs, queue.count); },
+                    [&](const QueuedRun& r, std::uint32_t* out) {
+                        kernels.filteredPairs(pairs.data(), out, r.count, r.u, r.du, r.v, r.dv);
+                    });
             }
         }
     }
