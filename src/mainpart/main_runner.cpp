@@ -1,6 +1,8 @@
 // The main part's frame loops: preparation, the opening wipe, the hall with its windows, the transitions.
 #include "mainpart/main_runner.h"
 
+#include <cstring>
+
 #include "fillers/shading_tables.h"
 #include "mainpart/clear_image.h"
 #include "mainpart/model_rendering.h"
@@ -42,6 +44,7 @@ class MainRunner {
         advanceClock(clock_, kWipeMs);
         context_.clock.pollFrame();
         hall();
+        catchUpOutput();
     }
 
   private:
@@ -61,6 +64,39 @@ class MainRunner {
     }
 
     void renderInto(std::uint32_t* target) { renderLists(renderContext_, target, inputs_.width); }
+
+    // The frame's pixels as an image of the part's size, when it is one (contiguous rows of 32-bit pixels
+    // in the output image's layout); null otherwise.
+    std::uint32_t* frameAsImage() const {
+        const FrameSurface& surface = context_.surface;
+        const bool sameLayout = inputs_.imageCopyTable == nullptr && surface.width == inputs_.width &&
+                                surface.height == inputs_.height && surface.bytesPerPixel == 4 &&
+                                surface.pitch == surface.width * 4;
+        return sameLayout ? reinterpret_cast<std::uint32_t*>(surface.pixels) : nullptr;
+    }
+
+    // A hall frame that nothing draws over once the scene is in: drawn straight into the frame where the
+    // frame can take it, which saves copying the output image there. The output image then falls behind
+    // the frame until something else needs it (catchUpOutput).
+    void renderAndShow() {
+        std::uint32_t* frame = frameAsImage();
+        if (frame == nullptr) {
+            renderAndShowOutput();
+            return;
+        }
+        renderLists(renderContext_, frame, inputs_.width);
+        outputBehindFrame_ = true;
+        context_.clock.pollFrame();
+    }
+
+    // The output image made the frame's picture again before anything draws into it or reads it: the scene
+    // draws over the previous picture, and the transitions read past their images into it.
+    void catchUpOutput() {
+        if (outputBehindFrame_) {
+            std::memcpy(inputs_.outputImage, frameAsImage(), pixelCount_ * sizeof *inputs_.outputImage);
+            outputBehindFrame_ = false;
+        }
+    }
 
     // Renders the output image and shows it: each band of rows goes to the frame as soon as its worker has
     // drawn it, while the rows are still in that core's cache.
@@ -154,11 +190,12 @@ class MainRunner {
             drawPass(model_.root, sceneTime(), drawTargets_);
             const bool lens = kLensWindow.contains(sceneTime()) && effects_.lensComposite;
             if (!lens && !burstWillDraw()) {
-                // Nothing draws over the output image: it goes to the frame as it is drawn.
-                renderAndShowOutput();
+                // Nothing draws over the scene.
+                renderAndShow();
                 drawArmedBurst(inputs_.outputImage);  // draws nothing; disarms
                 continue;
             }
+            catchUpOutput();
             if (lens) {
                 renderInto(inputs_.imageA);
                 effects_.lensComposite();
@@ -173,6 +210,7 @@ class MainRunner {
     // Both end frames are rendered once; during the transition only the dissolve level moves. The last frame
     // shown is the first past the window's end.
     void maskDissolve(const TimeWindow& window) {
+        catchUpOutput();
         renderScene(window.start, inputs_.imageA);
         drawArmedBurst(inputs_.imageA);
         renderScene(window.end, inputs_.imageB);
@@ -187,6 +225,7 @@ class MainRunner {
     // From the frame at the window's start to the target frame drawn on black, where black lets the first
     // frame show through to the end.
     void waveDissolve() {
+        catchUpOutput();
         renderScene(kWaveWindow.start, inputs_.imageA);
         context_.clock.setSceneTime(kWaveTargetMs);
         animateAndQueue();
@@ -210,6 +249,7 @@ class MainRunner {
     std::size_t pixelCount_;
     TrackScratch scratch_;
     DrawPassTargets drawTargets_;
+    bool outputBehindFrame_ = false;
 };
 
 }  // namespace
