@@ -164,11 +164,23 @@ class LitStage {
         count_ = 0;
     }
 
+    // The triangle's per-pixel steps of the shading values, which all its spans share.
+    void beginTriangle(const std::uint32_t* shadeSteps) {
+        for (std::int32_t k = 0; k < 3; ++k) {
+            shadeSteps_[k] = shadeSteps[k];
+        }
+    }
+
+    // TexturedLit runs in one pass write only their own pixels, which nothing reads before the triangle is
+    // done: they wait in a queue, each with its light levels.
+    bool queuesRuns() const { return queuedModulated_ != nullptr; }
+    RunQueue& runQueue() { return queue_; }
+
     void run(std::uint32_t* /*target: the stage keeps its own cursor*/, std::int32_t count, std::uint32_t u,
              std::uint32_t du, std::uint32_t v, std::uint32_t dv) {
         if (queuedModulated_ != nullptr) {
             // Every pixel in one pass: spans of the lit fillers are mostly short, where the buffered passes
-            // cost more than the pixels. The runs write only their own pixels, so they can wait in a queue.
+            // cost more than the pixels.
             if (queue_.full()) {
                 finish();
             }
@@ -205,7 +217,7 @@ class LitStage {
     // are done.
     void finish() {
         if (!queue_.empty()) {
-            queuedModulated_(texture_, queue_.runs, queue_.count, shades_.gradient);
+            queuedModulated_(texture_, queue_.runs, queue_.count, shadeSteps_);
             queue_.clear();
         }
     }
@@ -228,6 +240,7 @@ class LitStage {
     const std::uint16_t* bumpMap_;
     const TexelRun nearestRun_;  // looked up once per triangle rather than per run
     const QueuedModulatedRuns queuedModulated_;
+    std::uint32_t shadeSteps_[4] = {0, 0, 0, 0};
     RunQueue queue_;
     std::uint32_t* target_ = nullptr;
     ShadeSteps shades_{};

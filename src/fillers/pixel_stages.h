@@ -24,12 +24,17 @@ class UnlitStage {
           queuedTexels_(kFiltered ? texelRunKernels().queuedFiltered : texelRunKernels().queuedNearest),
           queuedPairs_(kFiltered && pairs_ != nullptr ? texelRunKernels().queuedFilteredPairs : nullptr) {}
 
+    void beginTriangle(const std::uint32_t* /*shadeSteps*/) {}
     void beginSpan(std::uint32_t* /*target*/, const ShadeSteps& /*shades*/) {}
+
+    // Opaque runs write only their own pixels, which nothing reads before the triangle is done: they wait
+    // in a queue. Averaged runs read the frame and are drawn at once.
+    bool queuesRuns() const { return !kHalf; }
+    RunQueue& runQueue() { return queue_; }
 
     void run(std::uint32_t* target, std::int32_t count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
              std::uint32_t dv) {
         if constexpr (!kHalf) {
-            // Opaque runs write only their own pixels, which nothing reads before the triangle is done.
             if (queue_.full()) {
                 finish();
             }

@@ -17,6 +17,8 @@
 #include "fillers/fill_records.h"
 #include "fillers/fill_target.h"
 #include "fillers/lit_stages.h"
+#include "fillers/span_runs.h"
+#include "fillers/texel_runs.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -201,43 +203,170 @@ inline void drawAffineSpan(Stage& stage, std::uint32_t* target, std::int32_t wid
     }
 }
 
-// One row: the span covers columns floor(xL) .. floor(xR) - 1 and is sampled at x = floor(xL) + 1, so that
+// A row's span covers columns floor(xL) .. floor(xR) - 1 and is sampled at x = floor(xL) + 1, so that
 // pixel (c, r) is sampled at its corner (c + 1, r + 1).
-template <class Stage, bool kAffine, bool kLit, std::int32_t kSlots>
-inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, std::int64_t left,
-                    std::int64_t right, const float* attributes, const Gradients& gradients) {
-    const std::int64_t firstColumn = left >> 20;
-    const std::int64_t width = (right >> 20) - firstColumn;
-    if (width <= 0) {
-        return;
-    }
-    // The distance from the left edge to the sample point, in (0, 1]: exact in a float.
-    const float prestep = static_cast<float>(kOne12_20 - static_cast<std::int32_t>(left & (kOne12_20 - 1))) *
-                          (1.0f / static_cast<float>(kOne12_20));
-    const float* g = gradients.perPixel;
-    std::uint32_t* pixels = target.pixel(static_cast<std::int32_t>(firstColumn), row);
+inline std::int64_t spanFirstColumn(std::int64_t left) {
+    return left >> 20;
+}
+inline std::int64_t spanWidth(std::int64_t left, std::int64_t right) {
+    return (right >> 20) - spanFirstColumn(left);
+}
+// The left edge's fraction of a pixel.
+inline std::int32_t leftFraction(std::int64_t left) {
+    return static_cast<std::int32_t>(left & (kOne12_20 - 1));
+}
+// The distance from the left edge to the sample point, in (0, 1]: exact in a float.
+inline float spanPrestep(std::int32_t fraction) {
+    return static_cast<float>(kOne12_20 - fraction) * (1.0f / static_cast<float>(kOne12_20));
+}
+// An attribute at the span's sample point.
+inline float atSamplePoint(const float* attributes, const Gradients& gradients, float prestep,
+                           std::int32_t slot) {
+    return attributes[slot] + prestep * gradients.perPixel[slot];
+}
+
+// Starts a span at its first pixel; the lit fillers' shading values are taken at the sample point, rounded
+// up.
+template <class Stage, bool kLit>
+inline void beginSpan(Stage& stage, std::uint32_t* pixels, float prestep, const float* attributes,
+                      const Gradients& gradients) {
     if constexpr (kLit) {
         ShadeSteps shades;
-        ceilFourFloatsToInt(attributes[kSlotShade] + prestep * g[kSlotShade],
-                            attributes[kSlotShade + 1] + prestep * g[kSlotShade + 1],
-                            attributes[kSlotShade + 2] + prestep * g[kSlotShade + 2], 0.0f, shades.value);
+        ceilFourFloatsToInt(atSamplePoint(attributes, gradients, prestep, kSlotShade),
+                            atSamplePoint(attributes, gradients, prestep, kSlotShade + 1),
+                            atSamplePoint(attributes, gradients, prestep, kSlotShade + 2), 0.0f,
+                            shades.value);
         std::memcpy(shades.gradient, gradients.shadeStep, sizeof shades.gradient);
         stage.beginSpan(pixels, shades);
     } else {
         stage.beginSpan(pixels, ShadeSteps{});
     }
-    if constexpr (kAffine) {
-        const auto u = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotU] + prestep * g[kSlotU]));
-        const auto v = static_cast<std::uint32_t>(ceilFloatToInt(attributes[kSlotV] + prestep * g[kSlotV]));
-        drawAffineSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, gradients);
-    } else {
-        const float u = attributes[kSlotU] + prestep * g[kSlotU];
-        const float v = attributes[kSlotV] + prestep * g[kSlotV];
-        const float w = attributes[kSlotW] + prestep * g[kSlotW];
-        drawPerspectiveSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, w, gradients);
-    }
+}
+
+// A perspective span from its first pixel, at the sample point `prestep` from the left edge whose
+// attributes are given.
+template <class Stage, bool kLit>
+inline void drawPerspectiveRow(Stage& stage, std::uint32_t* pixels, std::int32_t width, float prestep,
+                               const float* attributes, const Gradients& gradients) {
+    beginSpan<Stage, kLit>(stage, pixels, prestep, attributes, gradients);
+    drawPerspectiveSpan(stage, pixels, width, atSamplePoint(attributes, gradients, prestep, kSlotU),
+                        atSamplePoint(attributes, gradients, prestep, kSlotV),
+                        atSamplePoint(attributes, gradients, prestep, kSlotW), gradients);
     stage.endSpan();
 }
+
+// One row.
+template <class Stage, bool kAffine, bool kLit, std::int32_t kSlots>
+inline void drawRow(Stage& stage, const FillTarget& target, std::int32_t row, std::int64_t left,
+                    std::int64_t right, const float* attributes, const Gradients& gradients) {
+    const std::int64_t width = spanWidth(left, right);
+    if (width <= 0) {
+        return;
+    }
+    const float prestep = spanPrestep(leftFraction(left));
+    std::uint32_t* pixels = target.pixel(static_cast<std::int32_t>(spanFirstColumn(left)), row);
+    if constexpr (kAffine) {
+        beginSpan<Stage, kLit>(stage, pixels, prestep, attributes, gradients);
+        const auto u =
+            static_cast<std::uint32_t>(ceilFloatToInt(atSamplePoint(attributes, gradients, prestep, kSlotU)));
+        const auto v =
+            static_cast<std::uint32_t>(ceilFloatToInt(atSamplePoint(attributes, gradients, prestep, kSlotV)));
+        drawAffineSpan(stage, pixels, static_cast<std::int32_t>(width), u, v, gradients);
+        stage.endSpan();
+    } else {
+        drawPerspectiveRow<Stage, kLit>(stage, pixels, static_cast<std::int32_t>(width), prestep, attributes,
+                                        gradients);
+    }
+}
+
+// The perspective rows of a stage that queues its runs, set up sixteen at a time where this processor has a
+// batch set-up (span_runs.h); elsewhere, and for spans wider than a batch takes, one row at a time as drawRow
+// does. The stage receives the same runs in the same order either way.
+template <class Stage, bool kLit>
+class BatchedRows {
+  public:
+    static constexpr std::int32_t kSlots = kLit ? kSlotCount : 3;
+
+    BatchedRows(Stage& stage, const FillTarget& target, const Gradients& gradients)
+        : stage_(stage),
+          target_(target),
+          gradients_(gradients),
+          setup_(stage.queuesRuns() ? rowBatchSetup() : nullptr) {
+        if (setup_ != nullptr) {
+            for (std::int32_t s = 0; s < kBatchedSlots; ++s) {
+                batchGradients_.perPixel[s] = gradients.perPixel[s];
+            }
+            for (std::int32_t k = 0; k < 3; ++k) {
+                batchGradients_.shadeStep[k] = gradients.shadeStep[k];
+            }
+        }
+    }
+
+    [[gnu::always_inline]] void draw(std::int32_t row, std::int64_t left, std::int64_t right,
+                                     const float* attributes) {
+        const std::int64_t width = spanWidth(left, right);
+        if (setup_ == nullptr || width > kWidestBatchedSpan) {
+            // A copy goes out of line, so that the caller's walk can stay in registers.
+            float copy[kSlots];
+            for (std::int32_t s = 0; s < kSlots; ++s) {
+                copy[s] = attributes[s];
+            }
+            drawAlone(row, left, right, copy);
+            return;
+        }
+        if (width <= 0) {
+            return;
+        }
+        const std::int32_t k = batch_.count++;
+        batch_.pixels[k] = target_.pixel(static_cast<std::int32_t>(spanFirstColumn(left)), row);
+        batch_.width[k] = static_cast<std::int32_t>(width);
+        batch_.runs += (batch_.width[k] + kPerspectiveRunLength - 1) / kPerspectiveRunLength;
+        batch_.leftFraction[k] = leftFraction(left);
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            batch_.attributes[s][k] = attributes[s];
+        }
+        if (batch_.count == kRowsPerBatch) {
+            finish();
+        }
+    }
+
+    // The batched rows' runs to the stage.
+    void finish() {
+        if (batch_.count == 0) {
+            return;
+        }
+        RunQueue& queue = stage_.runQueue();
+        if (!queue.hasRoomFor(batch_.runs)) {
+            stage_.finish();
+        }
+        if (!setup_(batch_, batchGradients_, kLit, queue)) {
+            for (std::int32_t k = 0; k < batch_.count; ++k) {
+                float attributes[kSlots];
+                for (std::int32_t s = 0; s < kSlots; ++s) {
+                    attributes[s] = batch_.attributes[s][k];
+                }
+                drawPerspectiveRow<Stage, kLit>(stage_, batch_.pixels[k], batch_.width[k],
+                                                spanPrestep(batch_.leftFraction[k]), attributes, gradients_);
+            }
+        }
+        batch_.count = 0;
+        batch_.runs = 0;
+    }
+
+  private:
+    [[gnu::noinline]] void drawAlone(std::int32_t row, std::int64_t left, std::int64_t right,
+                                     const float* attributes) {
+        finish();
+        drawRow<Stage, false, kLit, kSlots>(stage_, target_, row, left, right, attributes, gradients_);
+    }
+
+    Stage& stage_;
+    const FillTarget& target_;
+    const Gradients& gradients_;
+    const RowBatchSetup setup_;
+    RowBatchGradients batchGradients_;
+    PerspectiveRowBatch batch_;
+};
 
 // Corners with their attributes for the chosen path.
 template <bool kAffine, bool kLit>
@@ -309,38 +438,41 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     Edge right = middleOnLeft ? longEdge : upperShort;
     LeftWalk<kSlots> walk;
     walk.start(left, a, c);  // the left edge starts as A->C in both shapes
+    stage.beginTriangle(gradients.shadeStep);
+    BatchedRows<Stage, kLit> batched(stage, target, gradients);
     std::int32_t row = a.row - 1;
-    for (std::int32_t k = middle.row - a.row; k > 0; --k) {
-        if (target.share.pastBand(row)) {
-            return;  // the rest is another band's
+    // Rows down to the next corner; false when the rest of the triangle is another band's.
+    auto walkRows = [&](std::int32_t rows) [[gnu::always_inline]] {
+        for (std::int32_t k = rows; k > 0; --k) {
+            if (target.share.pastBand(row)) {
+                return false;
+            }
+            if (target.share.owns(row)) {
+                if constexpr (kAffine) {
+                    drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value,
+                                                          gradients);
+                } else {
+                    batched.draw(row, left.x, right.x, walk.value);
+                }
+            }
+            left.x += left.step;
+            right.x += right.step;
+            walk.step();
+            ++row;
         }
-        if (target.share.owns(row)) {
-            drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
+        return true;
+    };
+    if (walkRows(middle.row - a.row)) {
+        // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
+        if (middleOnLeft) {
+            left = lowerShort;
+            walk.start(left, c, b);
+        } else {
+            right = lowerShort;
         }
-        left.x += left.step;
-        right.x += right.step;
-        walk.step();
-        ++row;
+        walkRows(bottom.row - middle.row);
     }
-    // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
-    if (middleOnLeft) {
-        left = lowerShort;
-        walk.start(left, c, b);
-    } else {
-        right = lowerShort;
-    }
-    for (std::int32_t k = bottom.row - middle.row; k > 0; --k) {
-        if (target.share.pastBand(row)) {
-            return;  // the rest is another band's
-        }
-        if (target.share.owns(row)) {
-            drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value, gradients);
-        }
-        left.x += left.step;
-        right.x += right.step;
-        walk.step();
-        ++row;
-    }
+    batched.finish();
 }
 
 }  // namespace rasteriser

@@ -41,10 +41,12 @@ struct QueuedRun {
 // Runs waiting for their kernel; a stage hands them over when the queue is full and when its triangle is
 // done.
 struct RunQueue {
-    static constexpr std::int32_t kCapacity = 64;
+    // Room for a batch of sixteen rows' runs (span_runs.h).
+    static constexpr std::int32_t kCapacity = 256;
 
     bool empty() const { return count == 0; }
     bool full() const { return count == kCapacity; }
+    bool hasRoomFor(std::int32_t runs) const { return count + runs <= kCapacity; }
     void push(const QueuedRun& run) { runs[count++] = run; }
     void clear() { count = 0; }
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
 #include "fillers/draw_triangle_list.h"
+#include "fillers/span_runs.h"
 #include "image_diff.h"
 #include "triangle_cases.h"
 
@@ -104,6 +107,104 @@ TEST(PerspectiveSpan, EachRunRestartsAtTheCeilingOfItsPerspectiveCoordinate) {
     EXPECT_EQ(stage.runs[0].du, 112u);  // ceil(1777.78 / 16)
     EXPECT_EQ(stage.runs[1].u, 1778u);  // not 16 x 112 = 1792: the run restarts from its own coordinate
     EXPECT_EQ(stage.runs[1].du, 12u);   // ceil(17000 / 9.5 - 16000 / 9) = ceil(11.70)
+}
+
+// Records the runs of whole spans as the batch set-up queues them: pixels, length, ceilings, light levels.
+struct SpanRecorder {
+    std::vector<QueuedRun> runs;
+    std::uint32_t* cursor = nullptr;
+    ShadeSteps shades{};
+    void beginSpan(std::uint32_t* pixels, const ShadeSteps& spanShades) {
+        cursor = pixels;
+        shades = spanShades;
+    }
+    void run(std::uint32_t*, std::int32_t count, std::uint32_t u, std::uint32_t du, std::uint32_t v,
+             std::uint32_t dv) {
+        runs.push_back({cursor, count, u, du, v, dv, {shades.value[0], shades.value[1], shades.value[2]}});
+        shades.advance(static_cast<std::uint32_t>(count));
+        cursor += count;
+    }
+    void endSpan() {}
+};
+
+bool operator==(const QueuedRun& a, const QueuedRun& b) {
+    return a.out == b.out && a.count == b.count && a.u == b.u && a.du == b.du && a.v == b.v && a.dv == b.dv &&
+           a.shades[0] == b.shades[0] && a.shades[1] == b.shades[1] && a.shades[2] == b.shades[2];
+}
+
+// The batch set-up against the spans set up one at a time, lit and unlit: spans of every width a batch
+// takes (1, the run boundaries, 256), random left-edge fractions, attributes and gradients, full and
+// partial batches; a batch with a coordinate beyond the 32-bit range queues nothing and says so.
+TEST(BatchedRows, QueueTheRunsOfTheSpansSetUpOneAtATime) {
+    const RowBatchSetup setup = rowBatchSetup();
+    if (setup == nullptr) {
+        GTEST_SKIP() << "no batch set-up on this processor";
+    }
+    std::mt19937 random(41);
+    std::uniform_real_distribution<float> coordinate(-3.0e6f, 3.0e6f);
+    std::uniform_real_distribution<float> depth(0.002f, 1.0f);
+    std::uniform_real_distribution<float> shade(-70000.0f, 70000.0f);
+    std::vector<std::uint32_t> frame(64 * 1024);
+    const std::int32_t widths[] = {1, 2, 15, 16, 17, 31, 32, 33, 100, 200, 255, 256};
+    for (int round = 0; round < 40; ++round) {
+        const bool lit = round % 2 == 1;
+        rasteriser::Gradients gradients{};
+        for (float& g : gradients.perPixel) {
+            g = coordinate(random) / 300.0f;
+        }
+        gradients.perPixel[rasteriser::kSlotW] = depth(random) / 4000.0f * (random() % 2 == 0 ? 1.0f : -1.0f);
+        for (std::uint32_t& step : gradients.shadeStep) {
+            step = random();
+        }
+        RowBatchGradients batchGradients{};
+        std::copy(std::begin(gradients.perPixel), std::end(gradients.perPixel), batchGradients.perPixel);
+        std::copy(gradients.shadeStep, gradients.shadeStep + 3, batchGradients.shadeStep);
+
+        PerspectiveRowBatch batch;
+        batch.count = 1 + round % kRowsPerBatch;
+        SpanRecorder expected;
+        for (std::int32_t k = 0; k < batch.count; ++k) {
+            batch.pixels[k] = frame.data() + 300 * k + random() % 40;
+            batch.width[k] = widths[random() % std::size(widths)];
+            batch.runs += (batch.width[k] + 15) / 16;
+            batch.leftFraction[k] = static_cast<std::int32_t>(random() % (1u << 20));
+            float attributes[kBatchedSlots] = {coordinate(random), coordinate(random), depth(random),
+                                               shade(random),      shade(random),      shade(random)};
+            if (round == 38) {
+                attributes[rasteriser::kSlotU] = 3.0e12f;  // beyond every 32-bit ceiling
+            }
+            for (std::int32_t s = 0; s < kBatchedSlots; ++s) {
+                batch.attributes[s][k] = attributes[s];
+            }
+            const float prestep = rasteriser::spanPrestep(batch.leftFraction[k]);
+            if (lit) {
+                rasteriser::drawPerspectiveRow<SpanRecorder, true>(expected, batch.pixels[k], batch.width[k],
+                                                                   prestep, attributes, gradients);
+            } else {
+                rasteriser::drawPerspectiveRow<SpanRecorder, false>(expected, batch.pixels[k], batch.width[k],
+                                                                    prestep, attributes, gradients);
+            }
+        }
+        RunQueue queue;
+        queue.push(QueuedRun{nullptr, 7, 1, 2, 3, 4, {5, 6, 7}});  // queued earlier: stays first
+        const bool exact = setup(batch, batchGradients, lit, queue);
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        if (round == 38) {
+            EXPECT_FALSE(exact);
+            EXPECT_EQ(queue.count, 1);
+            continue;
+        }
+        ASSERT_TRUE(exact);
+        ASSERT_EQ(queue.count, 1 + static_cast<std::int32_t>(expected.runs.size()));
+        ASSERT_EQ(queue.count, 1 + batch.runs);
+        for (std::size_t i = 0; i < expected.runs.size(); ++i) {
+            QueuedRun want = expected.runs[i];
+            if (!lit) {
+                want.shades[0] = want.shades[1] = want.shades[2] = 0;
+            }
+            ASSERT_TRUE(queue.runs[i + 1] == want) << "run " << i;
+        }
+    }
 }
 
 std::vector<std::uint32_t> draw(const TriangleCase& c, std::vector<std::uint32_t> frame, std::int32_t width) {
