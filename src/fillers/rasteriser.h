@@ -440,13 +440,20 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     walk.start(left, a, c);  // the left edge starts as A->C in both shapes
     stage.beginTriangle(gradients.shadeStep);
     BatchedRows<Stage, kLit> batched(stage, target, gradients);
+    // Rows from A down to the middle corner, then on to the bottom corner, until the band ends.
     std::int32_t row = a.row - 1;
-    // Rows down to the next corner; false when the rest of the triangle is another band's.
-    auto walkRows = [&](std::int32_t rows) [[gnu::always_inline]] {
-        for (std::int32_t k = rows; k > 0; --k) {
-            if (target.share.pastBand(row)) {
-                return false;
+    const std::int32_t partRows[2] = {middle.row - a.row, bottom.row - middle.row};
+    for (std::int32_t part = 0; part < 2 && !target.share.pastBand(row); ++part) {
+        if (part == 1) {
+            // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
+            if (middleOnLeft) {
+                left = lowerShort;
+                walk.start(left, c, b);
+            } else {
+                right = lowerShort;
             }
+        }
+        for (std::int32_t k = partRows[part]; k > 0 && !target.share.pastBand(row); --k) {
             if (target.share.owns(row)) {
                 if constexpr (kAffine) {
                     drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value,
@@ -460,17 +467,6 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
             walk.step();
             ++row;
         }
-        return true;
-    };
-    if (walkRows(middle.row - a.row)) {
-        // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
-        if (middleOnLeft) {
-            left = lowerShort;
-            walk.start(left, c, b);
-        } else {
-            right = lowerShort;
-        }
-        walkRows(bottom.row - middle.row);
     }
     batched.finish();
 }

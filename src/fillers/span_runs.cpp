@@ -133,8 +133,8 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
         std::int32_t left = batch.width[k];
         for (std::int32_t run = 0; left > 0; ++run, ++out) {
             const std::int32_t count = left < kPerspectiveRunLength ? left : kPerspectiveRunLength;
-            *out = QueuedRun{pixels, count, runs.u[run][k], runs.du[run][k], runs.v[run][k], runs.dv[run][k],
-                             {red, green, blue}};
+            *out = QueuedRun{pixels,         count,           runs.u[run][k],    runs.du[run][k],
+                             runs.v[run][k], runs.dv[run][k], {red, green, blue}};
             const auto pixelCount = static_cast<std::uint32_t>(count);
             red += redStep * pixelCount;
             green += greenStep * pixelCount;
