@@ -7,6 +7,7 @@
 // 32-bit registers it models.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -113,6 +114,16 @@ struct LeftWalk {
     void step() {
         for (std::int32_t s = 0; s < kSlots; ++s) {
             value[s] += slope[s];
+        }
+    }
+    // `rows` steps, each slot on its own (the same sums, row by row, kept in registers).
+    void stepRows(std::int32_t rows) {
+        for (std::int32_t s = 0; s < kSlots; ++s) {
+            float sum = value[s];
+            for (std::int32_t r = 0; r < rows; ++r) {
+                sum += slope[s];
+            }
+            value[s] = sum;
         }
     }
 };
@@ -453,7 +464,16 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
                 right = lowerShort;
             }
         }
-        for (std::int32_t k = partRows[part]; k > 0 && !target.share.pastBand(row); --k) {
+        // Rows above the band are only walked: the edges and the attributes move on to its first row.
+        const std::int32_t above = std::min(partRows[part], target.share.rowsAboveBand(row));
+        if (above > 0) {
+            left.x += static_cast<std::int64_t>(left.step) * above;
+            right.x += static_cast<std::int64_t>(right.step) * above;
+            walk.stepRows(above);
+            row += above;
+        }
+        for (std::int32_t k = partRows[part] - (above > 0 ? above : 0); k > 0 && !target.share.pastBand(row);
+             --k) {
             if (target.share.owns(row)) {
                 if constexpr (kAffine) {
                     drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value,

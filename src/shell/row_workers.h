@@ -41,6 +41,14 @@ struct RowShare {
     bool inBand(std::int32_t row) const { return !hasBand() || (row >= bandFirst && row < bandEnd); }
     // Whether row and every row below it lie past the band.
     bool pastBand(std::int32_t row) const { return hasBand() && row >= bandEnd; }
+    // How many rows from row down lie above the band (0 without a band).
+    std::int32_t rowsAboveBand(std::int32_t row) const {
+        if (!hasBand() || row >= bandFirst) {
+            return 0;
+        }
+        const std::int64_t rows = std::int64_t{bandFirst} - row;
+        return rows < INT32_MAX ? static_cast<std::int32_t>(rows) : INT32_MAX;
+    }
     // Rows are frame rows, 0 or more.
     bool owns(std::int32_t row) const {
         return inBand(row) && ownsStripe(static_cast<std::uint32_t>(row) >> kStripeShift);

@@ -84,6 +84,15 @@ TEST(RowBands, ABandClipsTheRowsItIsAskedAbout) {
     EXPECT_FALSE(band.ownsAnyRow(64, 200));
     EXPECT_FALSE(band.pastBand(63));
     EXPECT_TRUE(band.pastBand(64));
+    // Rows a filler only walks before it reaches the band: none inside it, none without a band, and a row
+    // far above counts no more rows than an int holds.
+    EXPECT_EQ(band.rowsAboveBand(20), 12);
+    EXPECT_EQ(band.rowsAboveBand(-5), 37);
+    EXPECT_EQ(band.rowsAboveBand(32), 0);
+    EXPECT_EQ(band.rowsAboveBand(70), 0);
+    EXPECT_EQ(band.rowsAboveBand(INT32_MIN), INT32_MAX);
+    EXPECT_EQ(RowShare::band(0, 3, 32).rowsAboveBand(INT32_MIN), 0);
+    EXPECT_EQ(RowShare{}.rowsAboveBand(-100), 0);
     std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     band.forEachOwnedRun(10, 100,
                          [&](std::int32_t first, std::int32_t end) { runs.emplace_back(first, end); });
