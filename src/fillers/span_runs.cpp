@@ -5,11 +5,7 @@
 #include "fillers/span_runs.h"
 
 #include "fillers/rasteriser.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VELDRIN_X86_KERNELS 1
-#endif
+#include "shell/vector_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -18,13 +14,7 @@ namespace {
 
 #define VELDRIN_AVX512 __attribute__((target("avx512f")))
 
-// GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
-// reports as (maybe) uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+VELDRIN_BEGIN_AVX512_KERNELS
 
 // The lanes whose value has an exact vector ceiling: strictly inside (-2^31, 2^31), which NaN is not.
 VELDRIN_AVX512 __mmask16 insideIntRange(__m512 x) {
@@ -147,9 +137,7 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
     return true;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VELDRIN_END_AVX512_KERNELS
 
 #undef VELDRIN_AVX512
 

@@ -9,11 +9,7 @@
 
 #include "fillers/bilinear_kernel.h"
 #include "fillers/texel_coordinates.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VELDRIN_X86_KERNELS 1
-#endif
+#include "shell/vector_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -288,13 +284,7 @@ VELDRIN_AVX2 void filteredEight(const std::uint32_t* texture, std::uint32_t* out
 // The one-run kernels, also inlined into their queue kernels.
 #define VELDRIN_AVX512_RUN __attribute__((target("avx512f,avx512bw"), always_inline)) inline
 
-// GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
-// reports as (maybe) uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+VELDRIN_BEGIN_AVX512_KERNELS
 
 VELDRIN_AVX512 __m512i rowBits16(__m512i v) {
     return _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(0xFC00)),
@@ -537,9 +527,7 @@ VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const Q
     }
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VELDRIN_END_AVX512_KERNELS
 
 #undef VELDRIN_AVX512_RUN
 #undef VELDRIN_AVX512

@@ -12,11 +12,7 @@
 #include "scene/present_rows.h"
 #include "scene/scene_pixel.h"
 #include "scene/texel_span.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VELDRIN_X86_KERNELS 1
-#endif
+#include "shell/vector_kernels.h"
 
 namespace veldrin {
 namespace {
@@ -29,13 +25,7 @@ namespace {
 constexpr int kLanes = 16;
 static_assert(kBlockEndsRoom % kLanes == 0);
 
-// GCC 12's AVX-512 intrinsics start from deliberately undefined vectors, which its flow analysis then
-// reports as (maybe) uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+VELDRIN_BEGIN_AVX512_KERNELS
 
 VELDRIN_AVX512 __m512i laneNumbers() {
     return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -358,9 +348,7 @@ VELDRIN_AVX512 std::int32_t glowSetupSixteen(const BeamLineBatch& batch, const B
     return written;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VELDRIN_END_AVX512_KERNELS
 
 #endif
 
