@@ -317,12 +317,7 @@ class BatchedRows {
                                      const float* attributes) {
         const std::int64_t width = spanWidth(left, right);
         if (setup_ == nullptr || width > kWidestBatchedSpan) {
-            // A copy goes out of line, so that the caller's walk can stay in registers.
-            float copy[kSlots];
-            for (std::int32_t s = 0; s < kSlots; ++s) {
-                copy[s] = attributes[s];
-            }
-            drawAlone(row, left, right, copy);
+            drawAlone(row, left, right, attributes);
             return;
         }
         if (width <= 0) {
@@ -365,6 +360,7 @@ class BatchedRows {
     }
 
   private:
+    // A span set up on its own, after the rows batched before it; out of line, as it is the rare case.
     [[gnu::noinline]] void drawAlone(std::int32_t row, std::int64_t left, std::int64_t right,
                                      const float* attributes) {
         finish();
@@ -465,15 +461,13 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
             }
         }
         // Rows above the band are only walked: the edges and the attributes move on to its first row.
-        const std::int32_t above = std::min(partRows[part], target.share.rowsAboveBand(row));
-        if (above > 0) {
-            left.x += static_cast<std::int64_t>(left.step) * above;
-            right.x += static_cast<std::int64_t>(right.step) * above;
-            walk.stepRows(above);
-            row += above;
-        }
-        for (std::int32_t k = partRows[part] - (above > 0 ? above : 0); k > 0 && !target.share.pastBand(row);
-             --k) {
+        const std::int32_t above =
+            std::clamp(target.share.rowsAboveBand(row), 0, std::max(partRows[part], 0));
+        left.x += static_cast<std::int64_t>(left.step) * above;
+        right.x += static_cast<std::int64_t>(right.step) * above;
+        walk.stepRows(above);
+        row += above;
+        for (std::int32_t k = partRows[part] - above; k > 0 && !target.share.pastBand(row); --k) {
             if (target.share.owns(row)) {
                 if constexpr (kAffine) {
                     drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value,

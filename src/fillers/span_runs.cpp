@@ -55,7 +55,7 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
                                     atSamplePoints(batch, gradients, rows, prestep, rasteriser::kSlotW));
     __mmask16 exact = 0xFFFF;
 
-    alignas(64) std::uint32_t levels[3][kRowsPerBatch] = {};
+    alignas(64) std::uint32_t levels[3][kRowsPerBatch];
     if (lit) {
         for (std::int32_t k = 0; k < 3; ++k) {
             const __m512 level = atSamplePoints(batch, gradients, rows, prestep, rasteriser::kSlotShade + k);
