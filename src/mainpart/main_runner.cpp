@@ -84,9 +84,24 @@ class MainRunner {
             renderAndShowOutput();
             return;
         }
-        renderLists(renderContext_, frame, inputs_.width);
+        renderLists(renderContext_, frame, inputs_.width, toScreen());
         outputBehindFrame_ = true;
         context_.clock.pollFrame();
+    }
+
+    // Where the rows of a frame go once they are final: to the screen at once when it can take them, so
+    // that they are converted while still in the cache of the core that drew them; nowhere otherwise
+    // (the frame is then converted whole when it is shown).
+    FinishedRows toScreen() {
+        if (!context_.clock.presenter().openFrame()) {
+            return FinishedRows{};
+        }
+        return FinishedRows{[](void* runner, std::int32_t first, std::int32_t end) {
+                                auto& self = *static_cast<MainRunner*>(runner);
+                                self.context_.clock.presenter().convertRows(self.context_.surface, first,
+                                                                            end);
+                            },
+                            this, context_.surface.height};
     }
 
     // The output image made the frame's picture again before anything draws into it or reads it: the scene
@@ -105,8 +120,10 @@ class MainRunner {
                                        auto& self = *static_cast<MainRunner*>(runner);
                                        copyImageRows(self.inputs_.outputImage, self.context_.surface, first,
                                                      end);
+                                       self.screenRows_(first, end);
                                    },
                                    this, context_.surface.height};
+        screenRows_ = toScreen();
         renderLists(renderContext_, inputs_.outputImage, inputs_.width, toFrame);
         context_.clock.pollFrame();
     }
@@ -250,6 +267,8 @@ class MainRunner {
     TrackScratch scratch_;
     DrawPassTargets drawTargets_;
     bool outputBehindFrame_ = false;
+    // The screen's share of the rows renderAndShowOutput copies to the frame.
+    FinishedRows screenRows_;
 };
 
 }  // namespace

@@ -27,21 +27,51 @@ void FramePresenter::restartWorkTimer() {
     lastShownSeconds_ = wallSeconds();
 }
 
-int FramePresenter::presentFrame(const FrameSurface& surface) {
+bool FramePresenter::openFrame() {
+    if (frameOpen_) {
+        return true;
+    }
     display_.pumpEvents();
-    if (display_.skippingFrames()) {
-        ticks_.sleep(1);
-        return 1;
+    if (converter_ == nullptr || display_.skippingFrames() || !display_.lockFrame(openLock_)) {
+        return false;
     }
-    platform::FrameLock lock;
-    if (converter_ == nullptr || !display_.lockFrame(lock)) {
-        return 0;
-    }
-    forEachRowOfFrame(workers_, surface.height, [&](std::int32_t y) {
+    frameOpen_ = true;
+    return true;
+}
+
+void FramePresenter::convertRows(const FrameSurface& surface, std::int32_t first, std::int32_t end) const {
+    convertRows(surface, openLock_, first, end);
+}
+
+void FramePresenter::convertRows(const FrameSurface& surface, const platform::FrameLock& lock,
+                                 std::int32_t first, std::int32_t end) const {
+    for (std::int32_t y = first; y < end; ++y) {
         converter_(reinterpret_cast<const std::uint32_t*>(surface.buffer +
                                                           static_cast<std::size_t>(y) * surface.pitch),
                    lock.pixels + static_cast<std::size_t>(y) * lock.pitch, surface.width);
-    });
+    }
+}
+
+int FramePresenter::presentFrame(const FrameSurface& surface) {
+    if (frameOpen_) {
+        // Converted while it was drawn; the waiting events were handled when it was opened.
+        frameOpen_ = false;
+    } else {
+        display_.pumpEvents();
+        if (display_.skippingFrames()) {
+            ticks_.sleep(1);
+            return 1;
+        }
+        platform::FrameLock lock;
+        if (converter_ == nullptr || !display_.lockFrame(lock)) {
+            return 0;
+        }
+        forEachRowShare(workers_, [&](const RowShare& share) {
+            share.forEachOwnedRun(0, surface.height, [&](std::int32_t first, std::int32_t end) {
+                convertRows(surface, lock, first, end);
+            });
+        });
+    }
     const double workSeconds = wallSeconds() - lastShownSeconds_;
     display_.presentLocked();
     ticks_.framePresented();

@@ -32,7 +32,16 @@ class FramePresenter {
 
     // Handles waiting events, then shows the frame: returns 1 when it was shown or skipped
     // (full screen without focus: a 1 ms sleep instead), 0 when the screen could not be locked.
+    // A frame opened early (openFrame) is shown as its rows were converted.
     int presentFrame(const FrameSurface& surface);
+
+    // Converting the next frame while it is drawn: each band of rows goes to the screen as soon as it is
+    // final, on the worker that drew it, while the rows are still in that core's cache. openFrame locks
+    // the screen for it; false when the screen cannot take the frame now (presentFrame then converts it
+    // whole, or skips it). Once open, convertRows must be called for every row of the frame, each once,
+    // before presentFrame; calls for different rows may come from different threads at once.
+    bool openFrame();
+    void convertRows(const FrameSurface& surface, std::int32_t first, std::int32_t end) const;
     bool quitRequested() const { return display_.quitRequested(); }
 
     void addObserver(FrameObserver* observer) { observers_.push_back(observer); }
@@ -47,6 +56,9 @@ class FramePresenter {
     platform::TickSource& ticks() { return ticks_; }
 
   private:
+    void convertRows(const FrameSurface& surface, const platform::FrameLock& lock, std::int32_t first,
+                     std::int32_t end) const;
+
     platform::Display& display_;
     platform::TickSource& ticks_;
     RowConverter converter_ = nullptr;
@@ -54,6 +66,9 @@ class FramePresenter {
     ShowControls* controls_ = nullptr;
     RowWorkers* workers_ = nullptr;
     double lastShownSeconds_;
+    // The screen locked by openFrame, until presentFrame shows it.
+    platform::FrameLock openLock_;
+    bool frameOpen_ = false;
 };
 
 }  // namespace veldrin

@@ -363,6 +363,39 @@ TEST_F(MainRunnerTest, ParticlesAreFrozenIntoTheFirstImageOfAMaskDissolve) {
     EXPECT_EQ(outputImage[0], mark(clock.sceneTime()));
 }
 
+// Counts the frames whose screen is not the frame surface as drawn, byte for byte.
+class ScreenCheck : public FrameObserver {
+  public:
+    explicit ScreenCheck(const platform::HeadlessDisplay& display) : display_(display) {}
+    void framePresented(const FrameSurface& surface, double) override {
+        frames += 1;
+        if (!std::equal(surface.buffer, surface.buffer + surface.sizeBytes, display_.screen().begin())) {
+            differing += 1;
+        }
+    }
+    long frames = 0;
+    long differing = 0;
+
+  private:
+    const platform::HeadlessDisplay& display_;
+};
+
+// Hall frames go to the screen band by band while they are drawn; every other frame is converted whole
+// when it is shown. Either way the screen must show each frame as it was drawn.
+TEST_F(MainRunnerTest, EveryFrameReachesTheScreenAsDrawnOnTwoWorkers) {
+    recordEveryEffect();
+    inputs.effects.drawBurst = [&](std::uint32_t* target) { target[kWidth * kHeight - 1] ^= 0x00FFFFFF; };
+    RowWorkers workers(2);
+    presenter.setRowWorkers(&workers);
+    ScreenCheck check(display);
+    presenter.addObserver(&check);
+    ShowContext context{stream, surface, clock, arena};
+    context.rowWorkers = &workers;
+    runMainPart(context, inputs);
+    EXPECT_GT(check.frames, 10000);
+    EXPECT_EQ(check.differing, 0);
+}
+
 TEST_F(MainRunnerTest, AStallOverAWholeWindowSkipsItsTransition) {
     recordEveryEffect();
     observer.stallFrom = 37900;
