@@ -364,8 +364,10 @@ void finishClipping(RenderContext& context) {
     context.keptCount = 0;
 }
 
-void clipFrameList(RenderContext& context) {
-    classifyFrameList(context);
+namespace {
+
+// The clipper's steps after the classification.
+void clipCutTriangles(RenderContext& context) {
     for (const ClipBoundary boundary : {ClipBoundary::kNear, ClipBoundary::kLeft, ClipBoundary::kTop,
                                         ClipBoundary::kRight, ClipBoundary::kBottom}) {
         clipStage(context, boundary);
@@ -373,24 +375,12 @@ void clipFrameList(RenderContext& context) {
     finishClipping(context);
 }
 
-void sortDrawList(DrawList& list) {
-    radixPass(list.entries, list.scratch, list.count, kLowKeyByteShift, false);
-    radixPass(list.scratch, list.entries, list.count, kHighKeyByteShift, true);
-}
-
-void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength,
-                 const FinishedRows& finished) {
-    clipFrameList(context);
-    DrawList& drawList = *context.drawList;
-    drawList.count = 0;
-    // Too many triangles for the sort: the frame keeps what the target holds.
-    if (drawList.count + context.frameCount > drawList.capacity ||
-        context.frameCount > context.frameCapacity) {
-        finished(0, finished.rows);
-        return;
-    }
-    for (std::int32_t i = 0; i < context.frameCount; ++i) {
-        FillTriangle* triangle = context.frameList[i];
+// The draw entries of `count` triangles in list order, back faces left out; returns how many there are.
+// A two-sided triangle seen from behind has two corners exchanged for good, so that it runs clockwise.
+std::int32_t keyTriangles(FillTriangle* const* triangles, std::int32_t count, DrawEntry* entries) {
+    std::int32_t keyed = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        FillTriangle* triangle = triangles[i];
         const FillVertex& a = *triangle->corners[0]->vertex;
         const FillVertex& b = *triangle->corners[1]->vertex;
         const FillVertex& c = *triangle->corners[2]->vertex;
@@ -406,8 +396,59 @@ void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t row
         }
         // Negative, so that a larger bit pattern is a larger depth: the sort puts the farthest first.
         const float key = -(a.camZ + b.camZ + c.camZ + triangle->depthBias);
-        drawList.entries[drawList.count++] = makeDrawEntry(key, triangle);
+        entries[keyed++] = makeDrawEntry(key, triangle);
     }
+    return keyed;
+}
+
+}  // namespace
+
+void clipFrameList(RenderContext& context) {
+    classifyFrameList(context);
+    clipCutTriangles(context);
+}
+
+void sortDrawList(DrawList& list) {
+    radixPass(list.entries, list.scratch, list.count, kLowKeyByteShift, false);
+    radixPass(list.scratch, list.entries, list.count, kHighKeyByteShift, true);
+}
+
+void renderLists(RenderContext& context, std::uint32_t* target, std::int32_t rowLength,
+                 const FinishedRows& finished) {
+    classifyFrameList(context);
+    DrawList& drawList = *context.drawList;
+    drawList.count = 0;
+    // The triangles kept whole are keyed on a second worker while the cut ones are clipped: the two touch
+    // different triangles, and the keys read nothing the clipper writes. Only when every triangle the
+    // clipper may add still fits, since an overfull frame keys nothing at all (two-sided triangles would
+    // otherwise turn round in a frame that is not drawn).
+    FillTriangle* const* keptWhole = context.keptList;
+    const std::int32_t keptWholeCount = context.keptCount;
+    const bool keyWhileClipping =
+        context.workers != nullptr && context.workers->count() > 1 &&
+        keptWholeCount + context.clipCapacity <= std::min(drawList.capacity, context.frameCapacity);
+    std::int32_t keyedWhole = 0;
+    if (keyWhileClipping) {
+        context.workers->run([&](const RowShare& share) {
+            if (share.index == 0) {
+                clipCutTriangles(context);
+            } else if (share.index == 1) {
+                keyedWhole = keyTriangles(keptWhole, keptWholeCount, drawList.entries);
+            }
+        });
+    } else {
+        clipCutTriangles(context);
+    }
+    // Too many triangles for the sort: the frame keeps what the target holds.
+    if (context.frameCount > drawList.capacity || context.frameCount > context.frameCapacity) {
+        finished(0, finished.rows);
+        return;
+    }
+    // The frame list is the whole triangles, then what is left of the cut ones.
+    const std::int32_t keyedBefore = keyWhileClipping ? keptWholeCount : 0;
+    drawList.count =
+        keyedWhole + keyTriangles(context.frameList + keyedBefore, context.frameCount - keyedBefore,
+                                  drawList.entries + keyedWhole);
     if (drawList.count > 0) {
         sortDrawList(drawList);
         DrawTriangleList(*context.shadingTables, drawList.entries, drawList.count, target, rowLength,

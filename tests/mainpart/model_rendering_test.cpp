@@ -603,6 +603,71 @@ TEST_F(ModelRenderingTest, CullingKeepsClockwiseAndDegenerateAndTurnsTwoSided) {
     }
 }
 
+// On two workers the triangles kept whole are keyed while the cut ones are clipped: the list, the turned
+// corners and the pixels must come out as on one thread.
+TEST_F(ModelRenderingTest, RenderListsOnTwoWorkersKeysAndDrawsAsOnOne) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> spread(-2.0f, 2.0f);
+    std::uniform_real_distribution<float> depth(-0.5f, 4.0f);
+    for (int i = 0; i < 600; ++i) {
+        FillVertex* v[3];
+        for (auto& slot : v) {
+            slot = &vertex(spread(random), spread(random), depth(random));
+        }
+        triangle(*v[0], *v[1], *v[2]).flags = i % 3 == 0 ? kTwoSidedFlag : 0;
+    }
+    struct Outcome {
+        std::vector<std::uint32_t> pixels;
+        std::vector<FillTriangle*> entries;
+        std::vector<FillCorner*> corners;
+    };
+    auto cornersNow = [&] {
+        std::vector<FillCorner*> all;
+        for (const FillTriangle& t : triangles) {
+            all.insert(all.end(), std::begin(t.corners), std::end(t.corners));
+        }
+        return all;
+    };
+    auto render = [&](RowWorkers* workers) {
+        // The clipper marks the vertices it works on: a new frame projects them afresh.
+        for (FillVertex& v : vertices) {
+            FillVertex* list[1] = {&v};
+            ProjectVertices(view, list, 1);
+        }
+        clearLists(context);
+        for (FillTriangle& t : triangles) {
+            queue(t);
+        }
+        context.workers = workers;
+        Outcome outcome{std::vector<std::uint32_t>(kWidth * kHeight, kMarker), {}, {}};
+        renderLists(context, outcome.pixels.data(), kWidth);
+        context.workers = nullptr;
+        for (std::int32_t i = 0; i < context.drawList->count; ++i) {
+            outcome.entries.push_back(context.drawList->entries[i].triangle);
+        }
+        outcome.corners = cornersNow();
+        return outcome;
+    };
+    auto restore = [&](const std::vector<FillCorner*>& corners) {
+        auto corner = corners.begin();
+        for (FillTriangle& t : triangles) {
+            std::copy_n(corner, 3, t.corners);
+            corner += 3;
+        }
+    };
+    const std::vector<FillCorner*> before = cornersNow();
+    const Outcome one = render(nullptr);
+    ASSERT_GT(one.entries.size(), 100u);
+    ASSERT_GT(context.clipTriangleCount, 10);
+    ASSERT_NE(one.corners, before) << "some two-sided triangles turn round";
+    restore(before);
+    RowWorkers two(2);
+    const Outcome both = render(&two);
+    EXPECT_EQ(both.entries, one.entries);
+    EXPECT_EQ(both.corners, one.corners);
+    EXPECT_EQ(both.pixels, one.pixels);
+}
+
 TEST_F(ModelRenderingTest, RenderListsPaintsBackToFront) {
     // Two overlapping squares' halves; the nearer is queued first but drawn last.
     std::vector<std::uint32_t> nearTexture(kTexturePageTexels, 0x00FF0000);
