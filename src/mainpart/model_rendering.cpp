@@ -311,20 +311,66 @@ void buildObjectView(const ViewRecord& cameraView, const MeshNode& mesh, ViewRec
                                   tracks::dot(cameraRows[2], offset)};
 }
 
-void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh) {
-    if (mesh.vertexCount > 0) {
-        ProjectVertices(view, mesh.vertexList, mesh.vertexCount);
-    }
+namespace {
+
+void appendPolygons(RenderContext& context, const MeshNode& mesh) {
     const std::int32_t room = context.frameCapacity - context.frameCount;
     const std::int32_t count = std::clamp(mesh.polygonCount, 0, std::max(room, 0));
     std::copy_n(mesh.polygonList, count, context.frameList + context.frameCount);
     context.frameCount += count;
 }
 
-void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView,
-              const MeshNode& mesh) {
-    buildObjectView(cameraView, mesh, objectView);
-    queueMesh(context, objectView, mesh);
+// Fewer vertices than this are projected on the calling thread: waking the others would cost more.
+constexpr std::int64_t kLeastSharedVertices = 1024;
+
+// The pending meshes' vertices, counted one mesh after another, cut into one even piece per worker.
+void projectPendingMeshes(const PendingMeshes& pending, RowWorkers* workers) {
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i < pending.count; ++i) {
+        total += std::max(pending.meshes[i]->vertexCount, 0);
+    }
+    if (workers == nullptr || workers->count() == 1 || total < kLeastSharedVertices) {
+        for (std::int32_t i = 0; i < pending.count; ++i) {
+            if (pending.meshes[i]->vertexCount > 0) {
+                ProjectVertices(pending.views[i], pending.meshes[i]->vertexList,
+                                pending.meshes[i]->vertexCount);
+            }
+        }
+        return;
+    }
+    workers->run([&](const RowShare& share) {
+        const std::int64_t begin = total * share.index / share.count;
+        const std::int64_t end = total * (share.index + 1) / share.count;
+        std::int64_t first = 0;  // the mesh's first vertex in the count
+        for (std::int32_t i = 0; i < pending.count && first < end; ++i) {
+            const MeshNode& mesh = *pending.meshes[i];
+            const std::int64_t last = first + std::max(mesh.vertexCount, 0);
+            const std::int64_t from = std::max(first, begin);
+            const std::int64_t to = std::min(last, end);
+            if (from < to) {
+                ProjectVertices(pending.views[i], mesh.vertexList + (from - first),
+                                static_cast<std::int32_t>(to - from));
+            }
+            first = last;
+        }
+    });
+}
+
+}  // namespace
+
+void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh) {
+    if (mesh.vertexCount > 0) {
+        ProjectVertices(view, mesh.vertexList, mesh.vertexCount);
+    }
+    appendPolygons(context, mesh);
+}
+
+void queuePendingMeshes(RenderContext& context, PendingMeshes& pending) {
+    projectPendingMeshes(pending, context.workers);
+    for (std::int32_t i = 0; i < pending.count; ++i) {
+        appendPolygons(context, *pending.meshes[i]);
+    }
+    pending.count = 0;
 }
 
 void classifyFrameList(RenderContext& context) {

@@ -33,9 +33,20 @@ void buildObjectView(const ViewRecord& cameraView, const MeshNode& mesh, ViewRec
 // the list's capacity are left out.
 void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh);
 
-// A visible mesh's draw routine: its object view, then its triangles queued.
-void drawMesh(RenderContext& context, const ViewRecord& cameraView, ViewRecord& objectView,
-              const MeshNode& mesh);
+// Meshes of a draw pass waiting for their vertices to be projected, each with its object view.
+struct PendingMeshes {
+    static constexpr std::int32_t kCapacity = 64;
+
+    bool full() const { return count == kCapacity; }
+
+    std::int32_t count = 0;
+    const MeshNode* meshes[kCapacity];
+    ViewRecord views[kCapacity];
+};
+
+// queueMesh for every pending mesh, in order, and then none are pending. The vertices of many meshes are
+// shared out among the context's workers: each vertex is projected on its own.
+void queuePendingMeshes(RenderContext& context, PendingMeshes& pending);
 
 // The clipper's steps. classifyFrameList drops triangles wholly outside one boundary, keeps those wholly
 // inside and passes the rest to clipIn; clipStage clips clipIn against one boundary into clipOut and then

@@ -230,17 +230,27 @@ void refreshLightRamp(const GlobalLight& light, LightRamp& ramp) {
 }
 
 void drawPass(ModelNode* first, std::int32_t sceneTime, const DrawPassTargets& targets) {
+    // A mesh's object view is built over the one before it, and the last stays behind. The projections
+    // wait, so that the vertices of many meshes can be shared among the workers.
+    PendingMeshes pending;
     forEachNode(first, [&](ModelNode& node) {
         if (node.hidden != 0) {
             return;
         }
         if (node.kind == ModelNodeKind::kMesh) {
-            drawMesh(*targets.context, *targets.cameraView, *targets.objectView,
-                     static_cast<MeshNode&>(node));
+            if (pending.full()) {
+                queuePendingMeshes(*targets.context, pending);
+            }
+            const auto& mesh = static_cast<const MeshNode&>(node);
+            buildObjectView(*targets.cameraView, mesh, *targets.objectView);
+            pending.meshes[pending.count] = &mesh;
+            pending.views[pending.count] = *targets.objectView;
+            pending.count += 1;
         } else if (node.kind == ModelNodeKind::kEmitter) {
             triggerBurst(static_cast<EmitterNode&>(node), *targets.cameraView, *targets.burst, sceneTime);
         }
     });
+    queuePendingMeshes(*targets.context, pending);
 }
 
 void triggerBurst(const EmitterNode& emitter, const ViewRecord& cameraView, ParticleBurst& burst,

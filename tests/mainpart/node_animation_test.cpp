@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
 
+#include "fillers/project_vertices.h"
 #include "mainpart/model_rendering.h"
 #include "support/memory_stream.h"
 #include "tools/formats/track_writers.h"
@@ -335,6 +337,61 @@ TEST_F(DrawPassTest, HiddenNodesAreSkippedButTheirChildrenDrawn) {
     // The last mesh drawn left its own view behind.
     EXPECT_EQ(objectView.translation.z, 15.0f);
     EXPECT_EQ(burst.active, 0);
+}
+
+// Enough meshes and vertices that the pass waits for room more than once and shares the projections
+// between two workers, cutting meshes in two: every vertex as its mesh's own view projects it, the
+// triangles in tree order.
+TEST_F(DrawPassTest, ManyMeshesOnTwoWorkersProjectAndQueueAsOneByOne) {
+    constexpr int kMeshes = PendingMeshes::kCapacity * 2 + 7;
+    constexpr int kVerticesEach = 37;
+    std::deque<FillVertex> vertices;
+    std::deque<std::vector<FillVertex*>> vertexLists;
+    MeshNode* previous = nullptr;
+    ModelNode* top = nullptr;
+    for (int m = 0; m < kMeshes; ++m) {
+        MeshNode& node = drawable();
+        node.position = Vec3{0.1f * static_cast<float>(m % 5), -0.2f * static_cast<float>(m % 3), 0.5f * m};
+        std::vector<FillVertex*>& list = vertexLists.emplace_back();
+        for (int v = 0; v < kVerticesEach; ++v) {
+            list.push_back(&vertices.emplace_back());
+        }
+        node.vertexList = list.data();
+        node.vertexCount = kVerticesEach;
+        for (int v = 0; v < kVerticesEach; ++v) {
+            FillVertex& vertex = *node.vertexList[v];
+            vertex.objX = static_cast<float>(v % 7) - 3.0f;
+            vertex.objY = static_cast<float>(v % 5) * 0.75f;
+            vertex.objZ = static_cast<float>(v) * 0.25f - 2.0f;
+        }
+        if (previous == nullptr) {
+            top = &node;
+        } else {
+            previous->nextSibling = &node;
+        }
+        previous = &node;
+    }
+    RowWorkers two(2);
+    context.workers = &two;
+    drawPass(top, 0, targets);
+    context.workers = nullptr;
+
+    ASSERT_EQ(context.frameCount, kMeshes);
+    ViewRecord view = cameraView;
+    const MeshNode* mesh = static_cast<const MeshNode*>(top);
+    for (int m = 0; m < kMeshes; ++m, mesh = static_cast<const MeshNode*>(mesh->nextSibling)) {
+        EXPECT_EQ(context.frameList[m], mesh->polygons);
+        buildObjectView(cameraView, *mesh, view);
+        for (int v = 0; v < kVerticesEach; ++v) {
+            FillVertex expected = *mesh->vertexList[v];
+            FillVertex* list[1] = {&expected};
+            ProjectVertices(view, list, 1);
+            const FillVertex& got = *mesh->vertexList[v];
+            ASSERT_TRUE(std::memcmp(&expected, &got, sizeof expected) == 0)
+                << "mesh " << m << " vertex " << v;
+        }
+    }
+    EXPECT_EQ(objectView.translation.z, view.translation.z);
 }
 
 TEST_F(DrawPassTest, AVisibleEmitterArmsTheBurstUnlessDisabled) {
