@@ -373,9 +373,21 @@ void queuePendingMeshes(RenderContext& context, PendingMeshes& pending) {
     pending.count = 0;
 }
 
-void classifyFrameList(RenderContext& context) {
-    for (std::int32_t i = 0; i < context.frameCount; ++i) {
-        FillTriangle* triangle = context.frameList[i];
+namespace {
+
+// Where a piece of the frame list goes: kept whole (counted past the room, as appendKept does) or to be cut
+// (left out past the room).
+struct Classified {
+    std::int32_t kept = 0;
+    std::int32_t cut = 0;
+};
+
+// `kept` may be `triangles` itself: a triangle is never written ahead of where it was read.
+Classified classifyTriangles(FillTriangle* const* triangles, std::int32_t count, FillTriangle** kept,
+                             std::int32_t keptRoom, FillTriangle** cut, std::int32_t cutRoom) {
+    Classified classified;
+    for (std::int32_t i = 0; i < count; ++i) {
+        FillTriangle* triangle = triangles[i];
         const std::int32_t a = triangle->corners[0]->vertex->clipFlags;
         const std::int32_t b = triangle->corners[1]->vertex->clipFlags;
         const std::int32_t c = triangle->corners[2]->vertex->clipFlags;
@@ -383,11 +395,63 @@ void classifyFrameList(RenderContext& context) {
             continue;
         }
         if ((a | b | c) == 0) {
-            appendKept(context, triangle);
-        } else if (context.clipInCount < context.clipCapacity) {
-            context.clipIn[context.clipInCount++] = triangle;
+            if (classified.kept < keptRoom) {
+                kept[classified.kept] = triangle;
+            }
+            classified.kept += 1;
+        } else if (classified.cut < cutRoom) {
+            cut[classified.cut++] = triangle;
         }
     }
+    return classified;
+}
+
+// Fewer triangles than this are classified on the calling thread: waking another would cost more.
+constexpr std::int32_t kLeastSharedTriangles = 2048;
+
+// classifyFrameList, the list's two halves on two workers at once; the second half's triangles wait where
+// the list and clipOut have room and then follow the first half's. The same triangles, in the same order.
+void classifyFrameListOnTwo(RenderContext& context) {
+    FillTriangle** list = context.frameList;
+    const std::int32_t half = context.frameCount / 2;
+    const std::int32_t rest = context.frameCount - half;
+    Classified first;
+    Classified second;
+    context.workers->run([&](const RowShare& share) {
+        if (share.index == 0) {
+            first = classifyTriangles(list, half, context.keptList + context.keptCount,
+                                      std::max(context.frameCapacity - context.keptCount, 0),
+                                      context.clipIn + context.clipInCount,
+                                      context.clipCapacity - context.clipInCount);
+        } else if (share.index == 1) {
+            second = classifyTriangles(list + half, rest, list + half, rest, context.clipOut,
+                                       context.clipCapacity);
+        }
+    });
+    const std::int32_t keptRoom = std::max(context.frameCapacity - context.keptCount - first.kept, 0);
+    std::copy_n(list + half, std::min(second.kept, keptRoom),
+                context.keptList + context.keptCount + first.kept);
+    context.keptCount += first.kept + second.kept;
+    context.clipInCount += first.cut;
+    const std::int32_t cutRoom = context.clipCapacity - context.clipInCount;
+    std::copy_n(context.clipOut, std::min(second.cut, cutRoom), context.clipIn + context.clipInCount);
+    context.clipInCount += std::min(second.cut, cutRoom);
+}
+
+}  // namespace
+
+void classifyFrameList(RenderContext& context) {
+    if (context.workers != nullptr && context.workers->count() > 1 && context.clipOutCount == 0 &&
+        context.frameCount >= kLeastSharedTriangles) {
+        classifyFrameListOnTwo(context);
+        return;
+    }
+    const Classified classified =
+        classifyTriangles(context.frameList, context.frameCount, context.keptList + context.keptCount,
+                          std::max(context.frameCapacity - context.keptCount, 0),
+                          context.clipIn + context.clipInCount, context.clipCapacity - context.clipInCount);
+    context.keptCount += classified.kept;
+    context.clipInCount += classified.cut;
 }
 
 void clipStage(RenderContext& context, ClipBoundary boundary) {

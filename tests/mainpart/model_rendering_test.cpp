@@ -603,13 +603,14 @@ TEST_F(ModelRenderingTest, CullingKeepsClockwiseAndDegenerateAndTurnsTwoSided) {
     }
 }
 
-// On two workers the triangles kept whole are keyed while the cut ones are clipped: the list, the turned
-// corners and the pixels must come out as on one thread.
+// On two workers the list's halves are classified at once, and the triangles kept whole are keyed while the
+// cut ones are clipped: the list, the turned corners and the pixels must come out as on one thread, also
+// when the clipper's list is too short for every cut triangle.
 TEST_F(ModelRenderingTest, RenderListsOnTwoWorkersKeysAndDrawsAsOnOne) {
     std::mt19937 random(77);
     std::uniform_real_distribution<float> spread(-2.0f, 2.0f);
     std::uniform_real_distribution<float> depth(-0.5f, 4.0f);
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         FillVertex* v[3];
         for (auto& slot : v) {
             slot = &vertex(spread(random), spread(random), depth(random));
@@ -655,17 +656,23 @@ TEST_F(ModelRenderingTest, RenderListsOnTwoWorkersKeysAndDrawsAsOnOne) {
             corner += 3;
         }
     };
-    const std::vector<FillCorner*> before = cornersNow();
-    const Outcome one = render(nullptr);
-    ASSERT_GT(one.entries.size(), 100u);
-    ASSERT_GT(context.clipTriangleCount, 10);
-    ASSERT_NE(one.corners, before) << "some two-sided triangles turn round";
-    restore(before);
     RowWorkers two(2);
-    const Outcome both = render(&two);
-    EXPECT_EQ(both.entries, one.entries);
-    EXPECT_EQ(both.corners, one.corners);
-    EXPECT_EQ(both.pixels, one.pixels);
+    const std::vector<FillCorner*> before = cornersNow();
+    // The clipper's list holds every cut triangle; fills up in the first half; in the second.
+    for (const std::int32_t clipCapacity : {context.clipCapacity, 40, 1200}) {
+        SCOPED_TRACE(clipCapacity);
+        context.clipCapacity = clipCapacity;
+        restore(before);
+        const Outcome one = render(nullptr);
+        ASSERT_GT(one.entries.size(), 300u);
+        ASSERT_GT(context.clipTriangleCount, 10);
+        ASSERT_NE(one.corners, before) << "some two-sided triangles turn round";
+        restore(before);
+        const Outcome both = render(&two);
+        EXPECT_EQ(both.entries, one.entries);
+        EXPECT_EQ(both.corners, one.corners);
+        EXPECT_EQ(both.pixels, one.pixels);
+    }
 }
 
 TEST_F(ModelRenderingTest, RenderListsPaintsBackToFront) {
