@@ -89,19 +89,18 @@ class MainRunner {
         context_.clock.pollFrame();
     }
 
-    // Where the rows of a frame go once they are final: to the screen at once when it can take them, so
-    // that they are converted while still in the cache of the core that drew them; nowhere otherwise
-    // (the frame is then converted whole when it is shown).
+    // Where the rows of the frame about to be drawn go once they are final: the screen is opened for them,
+    // so that they are converted while still in the cache of the core that drew them. When it cannot take
+    // them now, they go nowhere (the frame is then converted whole when it is shown).
     FinishedRows toScreen() {
-        if (!context_.clock.presenter().openFrame()) {
-            return FinishedRows{};
-        }
+        context_.clock.presenter().openFrame();
         return FinishedRows{[](void* runner, std::int32_t first, std::int32_t end) {
-                                auto& self = *static_cast<MainRunner*>(runner);
-                                self.context_.clock.presenter().convertRows(self.context_.surface, first,
-                                                                            end);
+                                static_cast<MainRunner*>(runner)->convertToScreen(first, end);
                             },
                             this, context_.surface.height};
+    }
+    void convertToScreen(std::int32_t first, std::int32_t end) {
+        context_.clock.presenter().convertRows(context_.surface, first, end);
     }
 
     // The output image made the frame's picture again before anything draws into it or reads it: the scene
@@ -113,17 +112,17 @@ class MainRunner {
         }
     }
 
-    // Renders the output image and shows it: each band of rows goes to the frame as soon as its worker has
-    // drawn it, while the rows are still in that core's cache.
+    // Renders the output image and shows it: each band of rows goes to the frame, and on to the screen, as
+    // soon as its worker has drawn it, while the rows are still in that core's cache.
     void renderAndShowOutput() {
         const FinishedRows toFrame{[](void* runner, std::int32_t first, std::int32_t end) {
                                        auto& self = *static_cast<MainRunner*>(runner);
                                        copyImageRows(self.inputs_.outputImage, self.context_.surface, first,
                                                      end);
-                                       self.screenRows_(first, end);
+                                       self.convertToScreen(first, end);
                                    },
                                    this, context_.surface.height};
-        screenRows_ = toScreen();
+        context_.clock.presenter().openFrame();
         renderLists(renderContext_, inputs_.outputImage, inputs_.width, toFrame);
         context_.clock.pollFrame();
     }
@@ -267,8 +266,6 @@ class MainRunner {
     TrackScratch scratch_;
     DrawPassTargets drawTargets_;
     bool outputBehindFrame_ = false;
-    // The screen's share of the rows renderAndShowOutput copies to the frame.
-    FinishedRows screenRows_;
 };
 
 }  // namespace

@@ -329,18 +329,8 @@ void projectPendingMeshes(const PendingMeshes& pending, RowWorkers* workers) {
     for (std::int32_t i = 0; i < pending.count; ++i) {
         total += std::max(pending.meshes[i]->vertexCount, 0);
     }
-    if (workers == nullptr || workers->count() == 1 || total < kLeastSharedVertices) {
-        for (std::int32_t i = 0; i < pending.count; ++i) {
-            if (pending.meshes[i]->vertexCount > 0) {
-                ProjectVertices(pending.views[i], pending.meshes[i]->vertexList,
-                                pending.meshes[i]->vertexCount);
-            }
-        }
-        return;
-    }
-    workers->run([&](const RowShare& share) {
-        const std::int64_t begin = total * share.index / share.count;
-        const std::int64_t end = total * (share.index + 1) / share.count;
+    // The vertices [begin, end) of the count.
+    auto project = [&](std::int64_t begin, std::int64_t end) {
         std::int64_t first = 0;  // the mesh's first vertex in the count
         for (std::int32_t i = 0; i < pending.count && first < end; ++i) {
             const MeshNode& mesh = *pending.meshes[i];
@@ -353,6 +343,13 @@ void projectPendingMeshes(const PendingMeshes& pending, RowWorkers* workers) {
             }
             first = last;
         }
+    };
+    if (workers == nullptr || workers->count() == 1 || total < kLeastSharedVertices) {
+        project(0, total);
+        return;
+    }
+    workers->run([&](const RowShare& share) {
+        project(total * share.index / share.count, total * (share.index + 1) / share.count);
     });
 }
 
@@ -406,6 +403,16 @@ Classified classifyTriangles(FillTriangle* const* triangles, std::int32_t count,
     return classified;
 }
 
+// Classifies `count` triangles onto the context's lists, after what they hold.
+void classifyOnto(RenderContext& context, FillTriangle* const* triangles, std::int32_t count) {
+    const Classified classified =
+        classifyTriangles(triangles, count, context.keptList + context.keptCount,
+                          std::max(context.frameCapacity - context.keptCount, 0),
+                          context.clipIn + context.clipInCount, context.clipCapacity - context.clipInCount);
+    context.keptCount += classified.kept;
+    context.clipInCount += classified.cut;
+}
+
 // Fewer triangles than this are classified on the calling thread: waking another would cost more.
 constexpr std::int32_t kLeastSharedTriangles = 2048;
 
@@ -415,24 +422,18 @@ void classifyFrameListOnTwo(RenderContext& context) {
     FillTriangle** list = context.frameList;
     const std::int32_t half = context.frameCount / 2;
     const std::int32_t rest = context.frameCount - half;
-    Classified first;
     Classified second;
     context.workers->run([&](const RowShare& share) {
         if (share.index == 0) {
-            first = classifyTriangles(list, half, context.keptList + context.keptCount,
-                                      std::max(context.frameCapacity - context.keptCount, 0),
-                                      context.clipIn + context.clipInCount,
-                                      context.clipCapacity - context.clipInCount);
+            classifyOnto(context, list, half);
         } else if (share.index == 1) {
             second = classifyTriangles(list + half, rest, list + half, rest, context.clipOut,
                                        context.clipCapacity);
         }
     });
-    const std::int32_t keptRoom = std::max(context.frameCapacity - context.keptCount - first.kept, 0);
-    std::copy_n(list + half, std::min(second.kept, keptRoom),
-                context.keptList + context.keptCount + first.kept);
-    context.keptCount += first.kept + second.kept;
-    context.clipInCount += first.cut;
+    const std::int32_t keptRoom = std::max(context.frameCapacity - context.keptCount, 0);
+    std::copy_n(list + half, std::min(second.kept, keptRoom), context.keptList + context.keptCount);
+    context.keptCount += second.kept;
     const std::int32_t cutRoom = context.clipCapacity - context.clipInCount;
     std::copy_n(context.clipOut, std::min(second.cut, cutRoom), context.clipIn + context.clipInCount);
     context.clipInCount += std::min(second.cut, cutRoom);
@@ -444,14 +445,9 @@ void classifyFrameList(RenderContext& context) {
     if (context.workers != nullptr && context.workers->count() > 1 && context.clipOutCount == 0 &&
         context.frameCount >= kLeastSharedTriangles) {
         classifyFrameListOnTwo(context);
-        return;
+    } else {
+        classifyOnto(context, context.frameList, context.frameCount);
     }
-    const Classified classified =
-        classifyTriangles(context.frameList, context.frameCount, context.keptList + context.keptCount,
-                          std::max(context.frameCapacity - context.keptCount, 0),
-                          context.clipIn + context.clipInCount, context.clipCapacity - context.clipInCount);
-    context.keptCount += classified.kept;
-    context.clipInCount += classified.cut;
 }
 
 void clipStage(RenderContext& context, ClipBoundary boundary) {

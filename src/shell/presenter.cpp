@@ -40,38 +40,33 @@ bool FramePresenter::openFrame() {
 }
 
 void FramePresenter::convertRows(const FrameSurface& surface, std::int32_t first, std::int32_t end) const {
-    convertRows(surface, openLock_, first, end);
-}
-
-void FramePresenter::convertRows(const FrameSurface& surface, const platform::FrameLock& lock,
-                                 std::int32_t first, std::int32_t end) const {
+    if (!frameOpen_) {
+        return;
+    }
     for (std::int32_t y = first; y < end; ++y) {
         converter_(reinterpret_cast<const std::uint32_t*>(surface.buffer +
                                                           static_cast<std::size_t>(y) * surface.pitch),
-                   lock.pixels + static_cast<std::size_t>(y) * lock.pitch, surface.width);
+                   openLock_.pixels + static_cast<std::size_t>(y) * openLock_.pitch, surface.width);
     }
 }
 
 int FramePresenter::presentFrame(const FrameSurface& surface) {
-    if (frameOpen_) {
-        // Converted while it was drawn; the waiting events were handled when it was opened.
-        frameOpen_ = false;
-    } else {
-        display_.pumpEvents();
-        if (display_.skippingFrames()) {
-            ticks_.sleep(1);
-            return 1;
-        }
-        platform::FrameLock lock;
-        if (converter_ == nullptr || !display_.lockFrame(lock)) {
+    // A frame opened before it was drawn is converted already; any other is converted whole now.
+    if (!frameOpen_) {
+        if (!openFrame()) {
+            if (display_.skippingFrames()) {
+                ticks_.sleep(1);
+                return 1;
+            }
             return 0;
         }
         forEachRowShare(workers_, [&](const RowShare& share) {
             share.forEachOwnedRun(0, surface.height, [&](std::int32_t first, std::int32_t end) {
-                convertRows(surface, lock, first, end);
+                convertRows(surface, first, end);
             });
         });
     }
+    frameOpen_ = false;
     const double workSeconds = wallSeconds() - lastShownSeconds_;
     display_.presentLocked();
     ticks_.framePresented();

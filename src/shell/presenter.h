@@ -39,7 +39,8 @@ class FramePresenter {
     // final, on the worker that drew it, while the rows are still in that core's cache. openFrame locks
     // the screen for it; false when the screen cannot take the frame now (presentFrame then converts it
     // whole, or skips it). Once open, convertRows must be called for every row of the frame, each once,
-    // before presentFrame; calls for different rows may come from different threads at once.
+    // before presentFrame; calls for different rows may come from different threads at once. Without an
+    // open frame convertRows does nothing.
     bool openFrame();
     void convertRows(const FrameSurface& surface, std::int32_t first, std::int32_t end) const;
     bool quitRequested() const { return display_.quitRequested(); }
@@ -56,9 +57,6 @@ class FramePresenter {
     platform::TickSource& ticks() { return ticks_; }
 
   private:
-    void convertRows(const FrameSurface& surface, const platform::FrameLock& lock, std::int32_t first,
-                     std::int32_t end) const;
-
     platform::Display& display_;
     platform::TickSource& ticks_;
     RowConverter converter_ = nullptr;
@@ -66,7 +64,7 @@ class FramePresenter {
     ShowControls* controls_ = nullptr;
     RowWorkers* workers_ = nullptr;
     double lastShownSeconds_;
-    // The screen locked by openFrame, until presentFrame shows it.
+    // The screen locked by openFrame (or by presentFrame for a frame converted whole), until it is shown.
     platform::FrameLock openLock_;
     bool frameOpen_ = false;
 };
