@@ -99,31 +99,49 @@ inline float attributeSlope(const Edge& edge, const Corner& upper, const Corner&
 }
 
 // Attributes along the left edge: they start at the edge's upper corner, moved down to its first sampled
-// row, and add their per-row slope each row (32-bit float sums).
+// row, and add their per-row slope each row (32-bit float sums). The slots are the lanes of two vector
+// values of four, so that the sums of the row loop stay in registers; each lane adds exactly as a float
+// would.
 template <std::int32_t kSlots>
 struct LeftWalk {
-    float value[kSlots];
-    float slope[kSlots];
+    using Lanes = float __attribute__((vector_size(4 * sizeof(float))));
+    static_assert(kSlots <= 8);
+
+    Lanes low{};   // slots 0..3
+    Lanes high{};  // slots 4..7
+    Lanes lowSlope{};
+    Lanes highSlope{};
 
     void start(const Edge& edge, const Corner& upper, const Corner& lower) {
         for (std::int32_t s = 0; s < kSlots; ++s) {
-            slope[s] = attributeSlope(edge, upper, lower, s);
-            value[s] = upper.q[s] + upper.rowStep * slope[s];
+            const float slope = attributeSlope(edge, upper, lower, s);
+            const float value = upper.q[s] + upper.rowStep * slope;
+            if (s < 4) {
+                lowSlope[s] = slope;
+                low[s] = value;
+            } else {
+                highSlope[s - 4] = slope;
+                high[s - 4] = value;
+            }
         }
     }
     void step() {
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            value[s] += slope[s];
+        low += lowSlope;
+        if constexpr (kSlots > 4) {
+            high += highSlope;
         }
     }
-    // `rows` steps, each slot on its own (the same sums, row by row, kept in registers).
+    // `rows` steps: the same sums, row by row.
     void stepRows(std::int32_t rows) {
+        for (std::int32_t r = 0; r < rows; ++r) {
+            step();
+        }
+    }
+    float slot(std::int32_t s) const { return s < 4 ? low[s] : high[s - 4]; }
+    // The current attributes, slot by slot.
+    void copyTo(float (&attributes)[kSlots]) const {
         for (std::int32_t s = 0; s < kSlots; ++s) {
-            float sum = value[s];
-            for (std::int32_t r = 0; r < rows; ++r) {
-                sum += slope[s];
-            }
-            value[s] = sum;
+            attributes[s] = slot(s);
         }
     }
 };
@@ -313,27 +331,60 @@ class BatchedRows {
         }
     }
 
-    [[gnu::always_inline]] void draw(std::int32_t row, std::int64_t left, std::int64_t right,
-                                     const float* attributes) {
-        const std::int64_t width = spanWidth(left, right);
-        if (setup_ == nullptr || width > kWidestBatchedSpan) {
-            drawAlone(row, left, right, attributes);
-            return;
+    // `rows` rows from `row` down, the edges and the walk stepped past each; the spans of the rows this
+    // worker owns are batched. The rows are walked a batch's room at a time in a loop that calls nothing, so
+    // that the edges and the attributes stay in registers from row to row.
+    [[gnu::always_inline]] void drawRows(const RowShare& share, std::int32_t& row, std::int32_t rows,
+                                         Edge& left, Edge& right, LeftWalk<kSlots>& walk) {
+        std::int64_t leftX = left.x;
+        std::int64_t rightX = right.x;
+        while (rows > 0) {
+            std::int32_t count = batch_.count;
+            std::int32_t runs = batch_.runs;
+            const std::int32_t look = std::min(rows, kRowsPerBatch - count);
+            std::int32_t looked = 0;
+            bool wide = false;
+            for (; looked < look; ++looked) {
+                const std::int64_t width = spanWidth(leftX, rightX);
+                if (width > 0 && share.owns(row)) {
+                    if (setup_ == nullptr || width > kWidestBatchedSpan) {
+                        wide = true;
+                        break;
+                    }
+                    batch_.pixels[count] =
+                        target_.pixel(static_cast<std::int32_t>(spanFirstColumn(leftX)), row);
+                    batch_.width[count] = static_cast<std::int32_t>(width);
+                    runs += (static_cast<std::int32_t>(width) + kPerspectiveRunLength - 1) /
+                            kPerspectiveRunLength;
+                    batch_.leftFraction[count] = leftFraction(leftX);
+                    for (std::int32_t s = 0; s < kSlots; ++s) {
+                        batch_.attributes[s][count] = walk.slot(s);
+                    }
+                    ++count;
+                }
+                leftX += left.step;
+                rightX += right.step;
+                walk.step();
+                ++row;
+            }
+            batch_.count = count;
+            batch_.runs = runs;
+            rows -= looked;
+            if (wide) {
+                float attributes[kSlots];
+                walk.copyTo(attributes);
+                drawAlone(row, leftX, rightX, attributes);
+                leftX += left.step;
+                rightX += right.step;
+                walk.step();
+                ++row;
+                --rows;
+            } else if (count == kRowsPerBatch) {
+                finish();
+            }
         }
-        if (width <= 0) {
-            return;
-        }
-        const std::int32_t k = batch_.count++;
-        batch_.pixels[k] = target_.pixel(static_cast<std::int32_t>(spanFirstColumn(left)), row);
-        batch_.width[k] = static_cast<std::int32_t>(width);
-        batch_.runs += (batch_.width[k] + kPerspectiveRunLength - 1) / kPerspectiveRunLength;
-        batch_.leftFraction[k] = leftFraction(left);
-        for (std::int32_t s = 0; s < kSlots; ++s) {
-            batch_.attributes[s][k] = attributes[s];
-        }
-        if (batch_.count == kRowsPerBatch) {
-            finish();
-        }
+        left.x = leftX;
+        right.x = rightX;
     }
 
     // The batched rows' runs to the stage.
@@ -450,7 +501,9 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
     // Rows from A down to the middle corner, then on to the bottom corner, until the band ends.
     std::int32_t row = a.row - 1;
     const std::int32_t partRows[2] = {middle.row - a.row, bottom.row - middle.row};
-    for (std::int32_t part = 0; part < 2 && !target.share.pastBand(row); ++part) {
+    // The rows this worker draws, read once: the stores of the row loop could otherwise be the target's.
+    const RowShare share = target.share;
+    for (std::int32_t part = 0; part < 2 && !share.pastBand(row); ++part) {
         if (part == 1) {
             // The edge that starts at the middle corner restarts from it (with the attributes, on the left).
             if (middleOnLeft) {
@@ -461,25 +514,28 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
             }
         }
         // Rows above the band are only walked: the edges and the attributes move on to its first row.
-        const std::int32_t above =
-            std::clamp(target.share.rowsAboveBand(row), 0, std::max(partRows[part], 0));
+        const std::int32_t above = std::clamp(share.rowsAboveBand(row), 0, std::max(partRows[part], 0));
         left.x += static_cast<std::int64_t>(left.step) * above;
         right.x += static_cast<std::int64_t>(right.step) * above;
         walk.stepRows(above);
         row += above;
-        for (std::int32_t k = partRows[part] - above; k > 0 && !target.share.pastBand(row); --k) {
-            if (target.share.owns(row)) {
-                if constexpr (kAffine) {
-                    drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, walk.value,
+        // The part's rows from here that lie in the band.
+        const std::int32_t rows = share.rowsFromInBand(row, partRows[part] - above);
+        if constexpr (kAffine) {
+            for (std::int32_t k = rows; k > 0; --k) {
+                if (share.owns(row)) {
+                    float attributes[kSlots];
+                    walk.copyTo(attributes);
+                    drawRow<Stage, kAffine, kLit, kSlots>(stage, target, row, left.x, right.x, attributes,
                                                           gradients);
-                } else {
-                    batched.draw(row, left.x, right.x, walk.value);
                 }
+                left.x += left.step;
+                right.x += right.step;
+                walk.step();
+                ++row;
             }
-            left.x += left.step;
-            right.x += right.step;
-            walk.step();
-            ++row;
+        } else {
+            batched.drawRows(share, row, rows, left, right, walk);
         }
     }
     batched.finish();

@@ -7,6 +7,7 @@
 // the work even when one part of the screen is busier than another.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -48,6 +49,18 @@ struct RowShare {
         }
         const std::int64_t rows = std::int64_t{bandFirst} - row;
         return rows < INT32_MAX ? static_cast<std::int32_t>(rows) : INT32_MAX;
+    }
+    // How many of the `rows` rows from row down lie above the band's end (all of them without a band; none
+    // when `rows` is not positive).
+    std::int32_t rowsFromInBand(std::int32_t row, std::int32_t rows) const {
+        if (rows <= 0) {
+            return 0;
+        }
+        if (!hasBand()) {
+            return rows;
+        }
+        const std::int64_t before = std::int64_t{bandEnd} - row;
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(before, 0, rows));
     }
     // Rows are frame rows, 0 or more.
     bool owns(std::int32_t row) const {

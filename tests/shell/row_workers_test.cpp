@@ -93,6 +93,14 @@ TEST(RowBands, ABandClipsTheRowsItIsAskedAbout) {
     EXPECT_EQ(band.rowsAboveBand(INT32_MIN), INT32_MAX);
     EXPECT_EQ(RowShare::band(0, 3, 32).rowsAboveBand(INT32_MIN), 0);
     EXPECT_EQ(RowShare{}.rowsAboveBand(-100), 0);
+    // Rows a filler may draw from a row on: up to the band's end, all without a band, and the last band
+    // reaches down without end.
+    EXPECT_EQ(band.rowsFromInBand(40, 100), 24);
+    EXPECT_EQ(band.rowsFromInBand(40, 5), 5);
+    EXPECT_EQ(band.rowsFromInBand(64, 5), 0);
+    EXPECT_EQ(band.rowsFromInBand(40, -3), 0);
+    EXPECT_EQ(RowShare{}.rowsFromInBand(INT32_MIN, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(RowShare::band(2, 3, 32).rowsFromInBand(INT32_MAX - 1, INT32_MAX), 1);
     std::vector<std::pair<std::int32_t, std::int32_t>> runs;
     band.forEachOwnedRun(10, 100,
                          [&](std::int32_t first, std::int32_t end) { runs.emplace_back(first, end); });
