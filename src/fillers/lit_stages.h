@@ -217,7 +217,7 @@ class LitStage {
     // are done.
     void finish() {
         if (!queue_.empty()) {
-            queuedModulated_(texture_, queue_.runs, queue_.count, shadeSteps_);
+            queuedModulated_(texture_, queue_, shadeSteps_);
             queue_.clear();
         }
     }

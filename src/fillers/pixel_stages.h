@@ -59,9 +59,9 @@ class UnlitStage {
                 return;
             }
             if (queuedPairs_ != nullptr) {
-                queuedPairs_(pairs_, queue_.runs, queue_.count);
+                queuedPairs_(pairs_, queue_);
             } else {
-                queuedTexels_(texture_, queue_.runs, queue_.count);
+                queuedTexels_(texture_, queue_);
             }
             queue_.clear();
         }

@@ -12,7 +12,7 @@ namespace {
 
 #if defined(VELDRIN_X86_KERNELS)
 
-#define VELDRIN_AVX512 __attribute__((target("avx512f")))
+#define VELDRIN_AVX512 __attribute__((target("avx512f,popcnt")))
 
 VELDRIN_BEGIN_AVX512_KERNELS
 
@@ -33,13 +33,12 @@ VELDRIN_AVX512 __m512 atSamplePoints(const PerspectiveRowBatch& batch, const Row
                          _mm512_mul_ps(prestep, _mm512_set1_ps(gradients.perPixel[slot])));
 }
 
-// Each run's ceilings, [run][row].
-struct RunCeilings {
-    std::uint32_t u[kRunsPerBatchedSpan][kRowsPerBatch];
-    std::uint32_t du[kRunsPerBatchedSpan][kRowsPerBatch];
-    std::uint32_t v[kRunsPerBatchedSpan][kRowsPerBatch];
-    std::uint32_t dv[kRunsPerBatchedSpan][kRowsPerBatch];
-};
+// The lanes of `active` packed to the front and stored at `to`, which has room for all sixteen; the
+// count of stored lanes.
+VELDRIN_AVX512 std::int32_t storeActive(std::uint32_t* to, __mmask16 active, __m512i lanes) {
+    _mm512_storeu_si512(to, _mm512_maskz_compress_epi32(active, lanes));
+    return _mm_popcnt_u32(active);
+}
 
 VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const RowBatchGradients& gradients,
                                          bool lit, RunQueue& queue) {
@@ -55,14 +54,24 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
                                     atSamplePoints(batch, gradients, rows, prestep, rasteriser::kSlotW));
     __mmask16 exact = 0xFFFF;
 
-    alignas(64) std::uint32_t levels[3][kRowsPerBatch];
+    // The light levels at each row's first run, and what a run of sixteen pixels adds to them.
+    __m512i levels[3];
+    __m512i levelSteps[3];
     if (lit) {
         for (std::int32_t k = 0; k < 3; ++k) {
             const __m512 level = atSamplePoints(batch, gradients, rows, prestep, rasteriser::kSlotShade + k);
             exact &= static_cast<__mmask16>(insideIntRange(level) | ~rows);
-            _mm512_store_si512(levels[k], ceilings(level));
+            levels[k] = ceilings(level);
+            levelSteps[k] = _mm512_set1_epi32(
+                static_cast<int>(gradients.shadeStep[k] * static_cast<std::uint32_t>(kPerspectiveRunLength)));
         }
     }
+
+    // Where each row's run begins, eight rows to a vector.
+    __m512i firstPixels = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(rows), batch.pixels);
+    __m512i lastPixels = _mm512_maskz_loadu_epi64(static_cast<__mmask8>(rows >> 8), batch.pixels + 8);
+    const __m512i runBytes =
+        _mm512_set1_epi64(static_cast<long long>(kPerspectiveRunLength * sizeof(std::uint32_t)));
 
     const __m512 uStep = _mm512_set1_ps(gradients.perPixel[rasteriser::kSlotU]);
     const __m512 vStep = _mm512_set1_ps(gradients.perPixel[rasteriser::kSlotV]);
@@ -75,7 +84,10 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
     __m512 reciprocal = _mm512_div_ps(_mm512_set1_ps(1.0f), w);
     __m512 startU = _mm512_mul_ps(u, reciprocal);
     __m512 startV = _mm512_mul_ps(v, reciprocal);
-    alignas(64) RunCeilings runs;
+    // The runs go to the queue run by run, each time those of every row that still has one: the order of a
+    // triangle's runs is free, as each writes pixels of its own. Nothing counts as queued until every
+    // value has proved exact.
+    std::int32_t queued = queue.count;
     for (std::int32_t run = 0; run < kRunsPerBatchedSpan; ++run) {
         const __mmask16 active = _mm512_cmpgt_epi32_mask(remaining, zero);
         if (active == 0) {
@@ -97,10 +109,29 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
         const __mmask16 inside =
             insideIntRange(startU) & insideIntRange(stepU) & insideIntRange(startV) & insideIntRange(stepV);
         exact &= static_cast<__mmask16>(inside | ~active);
-        _mm512_store_si512(runs.u[run], ceilings(startU));
-        _mm512_store_si512(runs.du[run], ceilings(stepU));
-        _mm512_store_si512(runs.v[run], ceilings(startV));
-        _mm512_store_si512(runs.dv[run], ceilings(stepV));
+
+        const auto firstActive = static_cast<__mmask8>(active);
+        const auto lastActive = static_cast<__mmask8>(active >> 8);
+        _mm512_storeu_si512(queue.out + queued, _mm512_maskz_compress_epi64(firstActive, firstPixels));
+        _mm512_storeu_si512(queue.out + queued + _mm_popcnt_u32(firstActive),
+                            _mm512_maskz_compress_epi64(lastActive, lastPixels));
+        storeActive(reinterpret_cast<std::uint32_t*>(queue.length + queued), active, count);
+        storeActive(queue.u + queued, active, ceilings(startU));
+        storeActive(queue.du + queued, active, ceilings(stepU));
+        storeActive(queue.v + queued, active, ceilings(startV));
+        storeActive(queue.dv + queued, active, ceilings(stepV));
+        if (lit) {
+            storeActive(queue.red + queued, active, levels[0]);
+            storeActive(queue.green + queued, active, levels[1]);
+            storeActive(queue.blue + queued, active, levels[2]);
+            for (std::int32_t k = 0; k < 3; ++k) {
+                levels[k] = _mm512_add_epi32(levels[k], levelSteps[k]);
+            }
+        }
+        queued += _mm_popcnt_u32(active);
+
+        firstPixels = _mm512_add_epi64(firstPixels, runBytes);
+        lastPixels = _mm512_add_epi64(lastPixels, runBytes);
         startU = endU;
         startV = endV;
         remaining = _mm512_sub_epi32(remaining, runLength);
@@ -108,32 +139,7 @@ VELDRIN_AVX512 bool setUpRowBatchSixteen(const PerspectiveRowBatch& batch, const
     if (exact != 0xFFFF) {
         return false;
     }
-
-    // The runs in drawing order. The light levels stay in registers: a level stored alone and read back
-    // with its neighbour would wait for both stores to reach the cache.
-    QueuedRun* out = queue.runs + queue.count;
-    const std::uint32_t redStep = lit ? gradients.shadeStep[0] : 0;
-    const std::uint32_t greenStep = lit ? gradients.shadeStep[1] : 0;
-    const std::uint32_t blueStep = lit ? gradients.shadeStep[2] : 0;
-    for (std::int32_t k = 0; k < batch.count; ++k) {
-        std::uint32_t* pixels = batch.pixels[k];
-        std::uint32_t red = lit ? levels[0][k] : 0;
-        std::uint32_t green = lit ? levels[1][k] : 0;
-        std::uint32_t blue = lit ? levels[2][k] : 0;
-        std::int32_t left = batch.width[k];
-        for (std::int32_t run = 0; left > 0; ++run, ++out) {
-            const std::int32_t count = left < kPerspectiveRunLength ? left : kPerspectiveRunLength;
-            *out = QueuedRun{pixels,         count,           runs.u[run][k],    runs.du[run][k],
-                             runs.v[run][k], runs.dv[run][k], {red, green, blue}};
-            const auto pixelCount = static_cast<std::uint32_t>(count);
-            red += redStep * pixelCount;
-            green += greenStep * pixelCount;
-            blue += blueStep * pixelCount;
-            pixels += count;
-            left -= count;
-        }
-    }
-    queue.count = static_cast<std::int32_t>(out - queue.runs);
+    queue.count = queued;
     return true;
 }
 

@@ -32,8 +32,9 @@ struct RowBatchGradients {
     std::uint32_t shadeStep[3];
 };
 
-// Queues every run of the batch's spans, span by span and run by run, each exactly as the rasteriser's
-// one-span set-up gives it (lit: with its light levels too). The queue must have room for batch.runs more.
+// Queues every run of the batch's spans, each exactly as the rasteriser's one-span set-up gives it (lit: with
+// its light levels too), in an order of its own: the runs of a triangle write pixels of their own, so any
+// order draws the same. The queue must have room for batch.runs more.
 // False, with nothing queued, when a value lies where the vector lanes do not give the exact ceiling
 // (outside the 32-bit range, NaN): the caller then sets the spans up one at a time.
 using RowBatchSetup = bool (*)(const PerspectiveRowBatch& batch, const RowBatchGradients& gradients, bool lit,

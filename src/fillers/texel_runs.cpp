@@ -37,9 +37,9 @@ void filteredOneByOne(const std::uint32_t* texture, std::uint32_t* out, std::int
 
 // A queue through a one-run kernel, for the sets whose kernels gain nothing from seeing the runs together.
 template <TexelRun kRun>
-void eachQueuedRun(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count) {
-    for (const QueuedRun* run = runs; run != runs + count; ++run) {
-        kRun(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+void eachQueuedRun(const std::uint32_t* texture, const RunQueue& queue) {
+    for (std::int32_t i = 0; i < queue.count; ++i) {
+        kRun(texture, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i], queue.dv[i]);
     }
 }
 
@@ -498,32 +498,33 @@ VELDRIN_AVX512_RUN void modulatedSixteen(const std::uint32_t* texture, std::uint
     }
 }
 
-VELDRIN_AVX512 void queuedNearestSixteen(const std::uint32_t* texture, const QueuedRun* runs,
-                                         std::int32_t count) {
-    for (const QueuedRun* run = runs; run != runs + count; ++run) {
-        nearestSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+VELDRIN_AVX512 void queuedNearestSixteen(const std::uint32_t* texture, const RunQueue& queue) {
+    for (std::int32_t i = 0; i < queue.count; ++i) {
+        nearestSixteen(texture, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
+                       queue.dv[i]);
     }
 }
 
-VELDRIN_AVX512 void queuedFilteredSixteen(const std::uint32_t* texture, const QueuedRun* runs,
-                                          std::int32_t count) {
-    for (const QueuedRun* run = runs; run != runs + count; ++run) {
-        filteredSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv);
+VELDRIN_AVX512 void queuedFilteredSixteen(const std::uint32_t* texture, const RunQueue& queue) {
+    for (std::int32_t i = 0; i < queue.count; ++i) {
+        filteredSixteen(texture, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
+                        queue.dv[i]);
     }
 }
 
-VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const QueuedRun* runs,
-                                               std::int32_t count) {
-    for (const QueuedRun* run = runs; run != runs + count; ++run) {
-        filteredPairsSixteen(pairs, run->out, run->count, run->u, run->du, run->v, run->dv);
+VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const RunQueue& queue) {
+    for (std::int32_t i = 0; i < queue.count; ++i) {
+        filteredPairsSixteen(pairs, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
+                             queue.dv[i]);
     }
 }
 
-VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const QueuedRun* runs,
-                                           std::int32_t count, const std::uint32_t* gradients) {
-    for (const QueuedRun* run = runs; run != runs + count; ++run) {
-        modulatedSixteen(texture, run->out, run->count, run->u, run->du, run->v, run->dv, run->shades,
-                         gradients);
+VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const RunQueue& queue,
+                                           const std::uint32_t* gradients) {
+    for (std::int32_t i = 0; i < queue.count; ++i) {
+        const std::uint32_t shades[3] = {queue.red[i], queue.green[i], queue.blue[i]};
+        modulatedSixteen(texture, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
+                         queue.dv[i], shades, gradients);
     }
 }
 

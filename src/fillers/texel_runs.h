@@ -39,26 +39,53 @@ struct QueuedRun {
 };
 
 // Runs waiting for their kernel; a stage hands them over when the queue is full and when its triangle is
-// done.
+// done. The runs are kept field by field, so that a batch set-up (span_runs.h) can store the runs of
+// sixteen rows with a few vector stores.
 struct RunQueue {
     // Room for a batch of sixteen rows' runs (span_runs.h).
     static constexpr std::int32_t kCapacity = 256;
+    // A batch set-up stores sixteen entries at a time and keeps only the runs among them: each field has
+    // room for such a store that begins at the last run.
+    static constexpr std::int32_t kRoom = kCapacity + 16;
 
     bool empty() const { return count == 0; }
     bool full() const { return count == kCapacity; }
     bool hasRoomFor(std::int32_t runs) const { return count + runs <= kCapacity; }
-    void push(const QueuedRun& run) { runs[count++] = run; }
+    void push(const QueuedRun& run) {
+        out[count] = run.out;
+        length[count] = run.count;
+        u[count] = run.u;
+        du[count] = run.du;
+        v[count] = run.v;
+        dv[count] = run.dv;
+        red[count] = run.shades[0];
+        green[count] = run.shades[1];
+        blue[count] = run.shades[2];
+        ++count;
+    }
+    QueuedRun at(std::int32_t i) const {
+        return QueuedRun{out[i], length[i], u[i], du[i], v[i], dv[i], {red[i], green[i], blue[i]}};
+    }
     void clear() { count = 0; }
 
     std::int32_t count = 0;
-    QueuedRun runs[kCapacity];
+    alignas(64) std::uint32_t* out[kRoom];
+    alignas(64) std::int32_t length[kRoom];
+    alignas(64) std::uint32_t u[kRoom];
+    alignas(64) std::uint32_t du[kRoom];
+    alignas(64) std::uint32_t v[kRoom];
+    alignas(64) std::uint32_t dv[kRoom];
+    // Modulated runs only: the light levels at each run's first pixel.
+    alignas(64) std::uint32_t red[kRoom];
+    alignas(64) std::uint32_t green[kRoom];
+    alignas(64) std::uint32_t blue[kRoom];
 };
 
-// The kernels above over a queue of runs, in queue order: each run exactly as the one-run kernel gives it.
-using QueuedTexelRuns = void (*)(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count);
-using QueuedPairRuns = void (*)(const std::uint64_t* pairs, const QueuedRun* runs, std::int32_t count);
+// The kernels above over a queue of runs: each run exactly as the one-run kernel gives it.
+using QueuedTexelRuns = void (*)(const std::uint32_t* texture, const RunQueue& queue);
+using QueuedPairRuns = void (*)(const std::uint64_t* pairs, const RunQueue& queue);
 // Every run with the same per-pixel gradients of the light levels.
-using QueuedModulatedRuns = void (*)(const std::uint32_t* texture, const QueuedRun* runs, std::int32_t count,
+using QueuedModulatedRuns = void (*)(const std::uint32_t* texture, const RunQueue& queue,
                                      const std::uint32_t* gradients);
 
 struct TexelRunKernels {

@@ -297,25 +297,24 @@ TEST_F(BilinearKernel, QueuedRunsEqualTheirOneRunKernels) {
                 std::fill(oneByOne.begin(), oneByOne.end(), kUntouched);
                 runQueue();
                 for (int k = 0; k < queue.count; ++k) {
-                    const QueuedRun& run = queue.runs[k];
+                    const QueuedRun run = queue.at(k);
                     runOne(run, oneByOne.data() + (run.out - queued.data()));
                 }
                 ASSERT_EQ(queued, oneByOne);
             };
             expectQueue(
-                "nearest", [&] { kernels.queuedNearest(texture.data(), queue.runs, queue.count); },
+                "nearest", [&] { kernels.queuedNearest(texture.data(), queue); },
                 [&](const QueuedRun& r, std::uint32_t* out) {
                     kernels.nearest(texture.data(), out, r.count, r.u, r.du, r.v, r.dv);
                 });
             expectQueue(
-                "filtered", [&] { kernels.queuedFiltered(texture.data(), queue.runs, queue.count); },
+                "filtered", [&] { kernels.queuedFiltered(texture.data(), queue); },
                 [&](const QueuedRun& r, std::uint32_t* out) {
                     kernels.filtered(texture.data(), out, r.count, r.u, r.du, r.v, r.dv);
                 });
             if (kernels.queuedModulated != nullptr) {
                 expectQueue(
-                    "modulated",
-                    [&] { kernels.queuedModulated(texture.data(), queue.runs, queue.count, gradients); },
+                    "modulated", [&] { kernels.queuedModulated(texture.data(), queue, gradients); },
                     [&](const QueuedRun& r, std::uint32_t* out) {
                         kernels.modulated(texture.data(), out, r.count, r.u, r.du, r.v, r.dv, r.shades,
                                           gradients);
@@ -323,8 +322,7 @@ TEST_F(BilinearKernel, QueuedRunsEqualTheirOneRunKernels) {
             }
             if (kernels.queuedFilteredPairs != nullptr && hasPairs) {
                 expectQueue(
-                    "from texel pairs",
-                    [&] { kernels.queuedFilteredPairs(pairs.data(), queue.runs, queue.count); },
+                    "from texel pairs", [&] { kernels.queuedFilteredPairs(pairs.data(), queue); },
                     [&](const QueuedRun& r, std::uint32_t* out) {
                         kernels.filteredPairs(pairs.data(), out, r.count, r.u, r.du, r.v, r.dv);
                     });

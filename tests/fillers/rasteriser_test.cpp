@@ -197,12 +197,26 @@ TEST(BatchedRows, QueueTheRunsOfTheSpansSetUpOneAtATime) {
         ASSERT_TRUE(exact);
         ASSERT_EQ(queue.count, 1 + static_cast<std::int32_t>(expected.runs.size()));
         ASSERT_EQ(queue.count, 1 + batch.runs);
-        for (std::size_t i = 0; i < expected.runs.size(); ++i) {
-            QueuedRun want = expected.runs[i];
+        EXPECT_EQ(queue.at(0).count, 7);
+        // The same runs, in whatever order: each run's first pixel is its own.
+        std::vector<QueuedRun> got;
+        for (std::int32_t i = 1; i < queue.count; ++i) {
+            got.push_back(queue.at(i));
             if (!lit) {
-                want.shades[0] = want.shades[1] = want.shades[2] = 0;
+                std::fill(std::begin(got.back().shades), std::end(got.back().shades), 0u);
             }
-            ASSERT_TRUE(queue.runs[i + 1] == want) << "run " << i;
+        }
+        std::vector<QueuedRun> want = expected.runs;
+        for (QueuedRun& run : want) {
+            if (!lit) {
+                std::fill(std::begin(run.shades), std::end(run.shades), 0u);
+            }
+        }
+        auto byFirstPixel = [](const QueuedRun& a, const QueuedRun& b) { return a.out < b.out; };
+        std::sort(got.begin(), got.end(), byFirstPixel);
+        std::sort(want.begin(), want.end(), byFirstPixel);
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            ASSERT_TRUE(got[i] == want[i]) << "run at pixel " << (want[i].out - frame.data());
         }
     }
 }
