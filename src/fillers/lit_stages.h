@@ -85,37 +85,36 @@ inline constexpr bool insideLightRange(std::uint32_t value) {
 
 // BumpLit light: a pixel is lit where its range value lies in 0..65535; its light is the light map at
 // (column, row) shifted by the bump entry's offsets, dark where that leaves the map (no wrap-around);
-// the light value picks the ramp's colour. The values step as full 32-bit integers.
-inline void bumpLitLight(std::uint32_t* light, const std::uint16_t* bumps, std::int32_t count,
-                         ShadeSteps& shades, const LightMap& lightMap, const LightRamp& ramp) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::uint32_t lightValue = 0;
-        if (insideLightRange(shades.value[0])) {
-            const std::uint32_t u =
-                shades.value[1] + static_cast<std::uint32_t>(bumpColumnOffset(bumps[i]) * 256);
-            const std::uint32_t v =
-                shades.value[2] + static_cast<std::uint32_t>(bumpRowOffset(bumps[i]) * 256);
-            if (insideLightRange(u) && insideLightRange(v)) {
-                lightValue = lightMap.at(v >> 8, u >> 8);
-            }
+// the light value picks the ramp's colour.
+inline std::uint32_t bumpLitLight(std::uint16_t bump, const ShadeSteps& shades, const LightMap& lightMap,
+                                  const LightRamp& ramp) {
+    std::uint32_t lightValue = 0;
+    if (insideLightRange(shades.value[0])) {
+        const std::uint32_t u = shades.value[1] + static_cast<std::uint32_t>(bumpColumnOffset(bump) * 256);
+        const std::uint32_t v = shades.value[2] + static_cast<std::uint32_t>(bumpRowOffset(bump) * 256);
+        if (insideLightRange(u) && insideLightRange(v)) {
+            lightValue = lightMap.at(v >> 8, u >> 8);
         }
-        light[i] = ramp.at(lightValue);
-        shades.step();
     }
+    return ramp.at(lightValue);
 }
 
 // Each colour byte of the texel scaled through the table by the same byte of the light
 // (top bytes ignored): table[light.r][texel.r] << 16 | table[light.g][texel.g] << 8 |
 // table[light.b][texel.b].
 template <typename Table>
+inline std::uint32_t combineLitTexel(const Table& table, std::uint32_t texel, std::uint32_t light) {
+    return static_cast<std::uint32_t>(table.at((light >> 16) & 0xFF, (texel >> 16) & 0xFF)) << 16 |
+           static_cast<std::uint32_t>(table.at((light >> 8) & 0xFF, (texel >> 8) & 0xFF)) << 8 |
+           static_cast<std::uint32_t>(table.at(light & 0xFF, texel & 0xFF));
+}
+
+// combineLitTexel over `count` pixels.
+template <typename Table>
 inline void combineLit(const Table& table, const std::uint32_t* texels, const std::uint32_t* light,
                        std::uint32_t* target, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::uint32_t l = light[i];
-        const std::uint32_t t = texels[i];
-        target[i] = static_cast<std::uint32_t>(table.at((l >> 16) & 0xFF, (t >> 16) & 0xFF)) << 16 |
-                    static_cast<std::uint32_t>(table.at((l >> 8) & 0xFF, (t >> 8) & 0xFF)) << 8 |
-                    static_cast<std::uint32_t>(table.at(l & 0xFF, t & 0xFF));
+        target[i] = combineLitTexel(table, texels[i], light[i]);
     }
 }
 
@@ -146,8 +145,9 @@ inline void combineModulated(const ModulateTable& table, const std::uint32_t* te
 }
 
 // The pixel stage of TexturedLit (kBump false) and BumpLit (kBump true). The rasteriser hands it a span's
-// start and shading, then its texel coordinates run by run; the light and the combination follow once the
-// span (or a full row buffer) is in.
+// start and shading, then its texel coordinates run by run. BumpLit lights each pixel as its run comes;
+// TexturedLit queues its runs where this processor has a one-pass kernel, and otherwise lights and combines
+// once the span (or a full row buffer) is in.
 template <bool kBump>
 class LitStage {
   public:
@@ -190,26 +190,33 @@ class LitStage {
             target_ += count;
             return;
         }
-        if (count_ + count > kLitRowBufferLength) {
-            flush();
-        }
         if constexpr (kBump) {
+            // Each pixel whole, at once: its look-ups follow one another anyway, and BumpLit spans are a few
+            // pixels long, where passes through buffers cost more than the pixels.
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::uint32_t index = texelIndex(u, v);
-                texels_[count_ + i] = texture_[index];
-                bumps_[count_ + i] = bumpMap_[index];
+                const std::uint32_t light =
+                    bumpLitLight(bumpMap_[index], shades_, tables_.lightMap, tables_.lightRamp);
+                target_[i] = combineLitTexel(tables_.highlight, texture_[index], light);
+                shades_.step();
                 u += du;
                 v += dv;
             }
+            target_ += count;
         } else {
+            if (count_ + count > kLitRowBufferLength) {
+                flush();
+            }
             nearestRun_(texture_, texels_ + count_, count, u, du, v, dv);
+            count_ += count;
         }
-        count_ += count;
     }
 
     void endSpan() {
-        if (count_ > 0) {
-            flush();
+        if constexpr (!kBump) {
+            if (count_ > 0) {
+                flush();
+            }
         }
     }
 
@@ -224,13 +231,8 @@ class LitStage {
 
   private:
     void flush() {
-        if constexpr (kBump) {
-            bumpLitLight(light_, bumps_, count_, shades_, tables_.lightMap, tables_.lightRamp);
-            combineLit(tables_.highlight, texels_, light_, target_, count_);
-        } else {
-            texturedLitLight(light_, count_, shades_);
-            combineModulated(tables_.modulate, texels_, light_, target_, count_);
-        }
+        texturedLitLight(light_, count_, shades_);
+        combineModulated(tables_.modulate, texels_, light_, target_, count_);
         target_ += count_;
         count_ = 0;
     }
@@ -245,9 +247,9 @@ class LitStage {
     std::uint32_t* target_ = nullptr;
     ShadeSteps shades_{};
     std::int32_t count_ = 0;
-    std::uint32_t texels_[kLitRowBufferLength];
-    std::uint32_t light_[kLitRowBufferLength];
-    std::uint16_t bumps_[kBump ? kLitRowBufferLength : 1];
+    // TexturedLit's passes, where they are not done in one.
+    std::uint32_t texels_[kBump ? 1 : kLitRowBufferLength];
+    std::uint32_t light_[kBump ? 1 : kLitRowBufferLength];
 };
 
 }  // namespace veldrin

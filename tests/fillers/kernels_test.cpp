@@ -467,35 +467,31 @@ TEST_F(LitStages, ModulatedRunsEqualTheThreePasses) {
 
 TEST_F(LitStages, BumpLitIsDarkOutsideItsRange) {
     tables.lightRamp.entries[0] = 0x010203;
-    const std::uint16_t flat[4] = {0x8080, 0x8080, 0x8080, 0x8080};
-    std::uint32_t light[4];
+    const std::uint16_t flat = 0x8080;
     // range value -1, then 0 (lit), then 65535 (lit), then 65536 (dark); light-map centre
     ShadeSteps shades = steps(-1, 128 * 256, 128 * 256, 1, 0, 0);
-    bumpLitLight(light, flat, 2, shades, tables.lightMap, tables.lightRamp);
-    EXPECT_EQ(light[0], 0x010203u);
-    EXPECT_EQ(light[1], tables.lightRamp.at(255));
+    EXPECT_EQ(bumpLitLight(flat, shades, tables.lightMap, tables.lightRamp), 0x010203u);
+    shades.step();
+    EXPECT_EQ(bumpLitLight(flat, shades, tables.lightMap, tables.lightRamp), tables.lightRamp.at(255));
     shades = steps(65535, 128 * 256, 128 * 256, 1, 0, 0);
-    bumpLitLight(light, flat, 2, shades, tables.lightMap, tables.lightRamp);
-    EXPECT_EQ(light[0], tables.lightRamp.at(255));
-    EXPECT_EQ(light[1], 0x010203u);
+    EXPECT_EQ(bumpLitLight(flat, shades, tables.lightMap, tables.lightRamp), tables.lightRamp.at(255));
+    shades.step();
+    EXPECT_EQ(bumpLitLight(flat, shades, tables.lightMap, tables.lightRamp), 0x010203u);
 }
 
 TEST_F(LitStages, BumpLitIsDarkWhereTheDisplacedCoordinateLeavesTheLightMap) {
     tables.lightRamp.entries[0] = 0x010203;
-    const std::uint16_t bump[1] = {0x00FF};  // offsets: +127 columns, -128 rows
-    std::uint32_t light[1];
+    const std::uint16_t bump = 0x00FF;  // offsets: +127 columns, -128 rows
     // Displaced onto the map's centre (u = v = 128 x 256): full light.
-    ShadeSteps shades = steps(100, 1 * 256, 256 * 256, 0, 0, 0);
-    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
-    EXPECT_EQ(light[0], tables.lightRamp.at(255));
+    EXPECT_EQ(bumpLitLight(bump, steps(100, 1 * 256, 256 * 256, 0, 0, 0), tables.lightMap, tables.lightRamp),
+              tables.lightRamp.at(255));
     // Displaced to u = 384 x 256 or v = -128 x 256: modulo 256 that would be the bright centre again, but a
     // coordinate off the map is dark.
-    shades = steps(100, 257 * 256, 256 * 256, 0, 0, 0);
-    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
-    EXPECT_EQ(light[0], 0x010203u);
-    shades = steps(100, 1 * 256, 0, 0, 0, 0);
-    bumpLitLight(light, bump, 1, shades, tables.lightMap, tables.lightRamp);
-    EXPECT_EQ(light[0], 0x010203u);
+    EXPECT_EQ(
+        bumpLitLight(bump, steps(100, 257 * 256, 256 * 256, 0, 0, 0), tables.lightMap, tables.lightRamp),
+        0x010203u);
+    EXPECT_EQ(bumpLitLight(bump, steps(100, 1 * 256, 0, 0, 0, 0), tables.lightMap, tables.lightRamp),
+              0x010203u);
 }
 
 TEST_F(LitStages, BumpLitCombinesThroughTheHighlightTable) {
