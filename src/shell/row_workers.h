@@ -187,17 +187,18 @@ void forEachRowShare(RowWorkers* workers, Job&& job) {
     }
 }
 
-// Calls job(band, share) for the bands 0 .. bandCount - 1 of `bandRows` rows (RowShare::band), each band on
-// whichever worker comes for it first: for work whose cost differs from band to band, or from core to
-// core, where a fixed deal would leave the others waiting for the slowest. A worker goes through the
-// bands it takes one at a time, each as a share of its own.
+// Calls job(band, share, worker) for the bands 0 .. bandCount - 1 of `bandRows` rows (RowShare::band), each
+// band on whichever worker comes for it first: for work whose cost differs from band to band, or from core
+// to core, where a fixed deal would leave the others waiting for the slowest. A worker goes through the
+// bands it takes one at a time, each as a share of its own; `worker` (0 .. count - 1) tells the workers
+// apart, for scratch space of their own.
 template <typename Job>
 void forEachRowBand(RowWorkers* workers, std::int32_t bandRows, std::int32_t bandCount, Job&& job) {
     std::atomic<std::int32_t> next{0};
-    forEachRowShare(workers, [&](const RowShare&) {
+    forEachRowShare(workers, [&](const RowShare& worker) {
         for (std::int32_t band = next.fetch_add(1, std::memory_order_relaxed); band < bandCount;
              band = next.fetch_add(1, std::memory_order_relaxed)) {
-            job(band, RowShare::band(band, bandCount, bandRows));
+            job(band, RowShare::band(band, bandCount, bandRows), worker.index);
         }
     });
 }

@@ -57,10 +57,12 @@ TEST(RowBands, EachBandIsTakenOnceAndTheBandsOwnEveryRowOnce) {
         for (std::int32_t bandCount : {1, 2, 7}) {
             std::vector<std::atomic<int>> taken(static_cast<std::size_t>(bandCount));
             std::vector<RowShare> shares(static_cast<std::size_t>(bandCount));
-            forEachRowBand(&workers, kBandRows, bandCount, [&](std::int32_t band, const RowShare& share) {
-                taken[static_cast<std::size_t>(band)] += 1;
-                shares[static_cast<std::size_t>(band)] = share;
-            });
+            forEachRowBand(&workers, kBandRows, bandCount,
+                           [&](std::int32_t band, const RowShare& share, std::int32_t worker) {
+                               EXPECT_TRUE(worker >= 0 && worker < count);
+                               taken[static_cast<std::size_t>(band)] += 1;
+                               shares[static_cast<std::size_t>(band)] = share;
+                           });
             for (const std::atomic<int>& t : taken) {
                 ASSERT_EQ(t.load(), 1) << count << " workers, " << bandCount << " bands";
             }
