@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fillers/band_members.h"
 #include "fillers/fill_target.h"
 #include "fillers/lit_stages.h"
 #include "fillers/pixel_stages.h"
@@ -58,20 +59,6 @@ BandLayout layBands(const DrawEntry* entries, std::int32_t count, std::int32_t w
     return layout;
 }
 
-// The entries that may draw rows of the band, in list order: their indices go to `members`, and their count
-// comes back. Each worker picks out the members of the bands it takes, rather than one thread binning the
-// whole list before any can start; the test keeps no branch to mispredict.
-std::int32_t bandMembers(const DrawEntry* entries, std::int32_t count, const RowShare& band,
-                         std::int32_t* members) {
-    std::int32_t found = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        members[found] = i;
-        found += static_cast<std::int32_t>(entries[i].lastRow >= band.bandFirst) &
-                 static_cast<std::int32_t>(entries[i].firstRow < band.bandEnd);
-    }
-    return found;
-}
-
 }  // namespace
 
 void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std::int32_t count,
@@ -86,13 +73,15 @@ void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std
         return;
     }
     const BandLayout layout = layBands(entries, count, workers->count());
-    // Each worker's member list, for the band it is drawing.
-    std::vector<std::int32_t> members(static_cast<std::size_t>(workers->count()) *
-                                      static_cast<std::size_t>(count));
+    // Each worker's member list, for the band it is drawing: each worker picks out the members of the bands
+    // it takes, rather than one thread binning the whole list before any can start.
+    const BandMembers pickMembers = bandMembers();
+    const std::size_t listRoom = static_cast<std::size_t>(count) + kBandMembersSlack;
+    std::vector<std::int32_t> members(static_cast<std::size_t>(workers->count()) * listRoom);
     forEachRowBand(workers, layout.bandRows, layout.bandCount,
                    [&](std::int32_t /*band*/, const RowShare& share, std::int32_t worker) {
-                       std::int32_t* const own = members.data() + static_cast<std::size_t>(worker) * count;
-                       const std::int32_t found = bandMembers(entries, count, share, own);
+                       std::int32_t* const own = members.data() + static_cast<std::size_t>(worker) * listRoom;
+                       const std::int32_t found = pickMembers(entries, count, share, own);
                        const FillTarget target{frameBase, rowLength, &tables, share};
                        for (std::int32_t k = 0; k < found; ++k) {
                            drawEntry(target, *entries[own[k]].triangle);
