@@ -409,24 +409,44 @@ VELDRIN_AVX512_RUN void filteredSixteen(const std::uint32_t* texture, std::uint3
     }
 }
 
-// The texel pairs at the first `lanes` of sixteen offsets (the others zero), as two vectors of eight pairs:
-// lanes 0..7 in `low`, 8..15 in `high`. Short runs gather only the pairs they need, as loadTexels does.
-VELDRIN_AVX512 void loadPairs(const std::uint64_t* pairs, __m512i offsets, std::int32_t lanes, __m512i& low,
-                              __m512i& high) {
+// The texel pairs at the first `lanes` (1..8) of eight offsets, the others zero. Short runs gather only the
+// pairs they need, as loadTexels does.
+VELDRIN_AVX512 __m512i loadPairHalf(const std::uint64_t* pairs, __m256i offsets, std::int32_t lanes) {
     const auto* base = reinterpret_cast<const long long*>(pairs);
     if (lanes <= 4) {
-        low = _mm512_zextsi256_si512(_mm256_i32gather_epi64(base, _mm512_castsi512_si128(offsets), 8));
-        high = _mm512_setzero_si512();
-        return;
+        return _mm512_zextsi256_si512(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(offsets), 8));
     }
-    low = _mm512_i32gather_epi64(_mm512_castsi512_si256(offsets), base, 8);
-    high = lanes <= 8 ? _mm512_setzero_si512()
-                      : _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(offsets, 1), base, 8);
+    return _mm512_i32gather_epi64(offsets, base, 8);
 }
 
-// Sixteen pixels at a time from texel pairs: the top and the bottom row's pairs, split into the four texels
-// of each pixel by two-source permutes, then the same blend as from the page. A page that takes
+// Sixteen pixels' bilinear texels from texel pairs, the first `firstLanes` (1..8) of lanes 0..7 and the
+// first `secondLanes` (0..8) of lanes 8..15 wanted: the top and the bottom row's pairs, split into the four
+// texels of each pixel by two-source permutes, then the same blend as from the page. A page that takes
 // pairs has no top bytes, so no group falls back to one pixel at a time.
+VELDRIN_AVX512_RUN __m512i filteredPairsGroup(const std::uint64_t* pairs, __m512i us, __m512i vs,
+                                              std::int32_t firstLanes, std::int32_t secondLanes) {
+    const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
+    const __m512i firsts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i seconds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512i column = columnBits16(us);
+    const __m512i top = _mm512_or_si512(rowBits16(vs), column);
+    const __m512i bottom = _mm512_or_si512(rowBits16(_mm512_add_epi32(vs, oneTexel)), column);
+    const __m512i topLow = loadPairHalf(pairs, _mm512_castsi512_si256(top), firstLanes);
+    const __m512i bottomLow = loadPairHalf(pairs, _mm512_castsi512_si256(bottom), firstLanes);
+    __m512i topHigh = _mm512_setzero_si512();
+    __m512i bottomHigh = _mm512_setzero_si512();
+    if (secondLanes > 0) {
+        topHigh = loadPairHalf(pairs, _mm512_extracti64x4_epi64(top, 1), secondLanes);
+        bottomHigh = loadPairHalf(pairs, _mm512_extracti64x4_epi64(bottom, 1), secondLanes);
+    }
+    const __m512i a = _mm512_permutex2var_epi32(topLow, firsts, topHigh);
+    const __m512i b = _mm512_permutex2var_epi32(topLow, seconds, topHigh);
+    const __m512i c = _mm512_permutex2var_epi32(bottomLow, firsts, bottomHigh);
+    const __m512i d = _mm512_permutex2var_epi32(bottomLow, seconds, bottomHigh);
+    return bilinearSixteen(a, b, c, d, us, vs);
+}
+
+// Sixteen pixels at a time from texel pairs.
 VELDRIN_AVX512_RUN void filteredPairsSixteen(const std::uint64_t* pairs, std::uint32_t* out,
                                              std::int32_t count, std::uint32_t u, std::uint32_t du,
                                              std::uint32_t v, std::uint32_t dv) {
@@ -434,21 +454,10 @@ VELDRIN_AVX512_RUN void filteredPairsSixteen(const std::uint64_t* pairs, std::ui
     const __m512i vStep = _mm512_set1_epi32(static_cast<int>(dv * 16));
     __m512i us = firstSixteen(u, du);
     __m512i vs = firstSixteen(v, dv);
-    const __m512i oneTexel = _mm512_set1_epi32(static_cast<int>(kOneTexel));
-    const __m512i firsts = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i seconds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     for (std::int32_t i = 0; i < count; i += 16) {
         const std::int32_t group = count - i < 16 ? count - i : 16;
-        const __m512i column = columnBits16(us);
-        __m512i topLow, topHigh, bottomLow, bottomHigh;
-        loadPairs(pairs, _mm512_or_si512(rowBits16(vs), column), group, topLow, topHigh);
-        loadPairs(pairs, _mm512_or_si512(rowBits16(_mm512_add_epi32(vs, oneTexel)), column), group, bottomLow,
-                  bottomHigh);
-        const __m512i a = _mm512_permutex2var_epi32(topLow, firsts, topHigh);
-        const __m512i b = _mm512_permutex2var_epi32(topLow, seconds, topHigh);
-        const __m512i c = _mm512_permutex2var_epi32(bottomLow, firsts, bottomHigh);
-        const __m512i d = _mm512_permutex2var_epi32(bottomLow, seconds, bottomHigh);
-        storeSixteen(out + i, bilinearSixteen(a, b, c, d, us, vs), group);
+        const std::int32_t firstLanes = group < 8 ? group : 8;
+        storeSixteen(out + i, filteredPairsGroup(pairs, us, vs, firstLanes, group - firstLanes), group);
         us = _mm512_add_epi32(us, uStep);
         vs = _mm512_add_epi32(vs, vStep);
     }
@@ -459,6 +468,24 @@ VELDRIN_AVX512_RUN void filteredPairsSixteen(const std::uint64_t* pairs, std::ui
 VELDRIN_AVX512 __m512i modulateChannels(__m512i levels, __m512i channels) {
     const __m512i product = _mm512_mullo_epi16(levels, channels);
     return _mm512_srli_epi16(_mm512_mulhi_epu16(product, _mm512_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Up to sixteen pixels' modulated texels from their coordinates and light levels (8.8) in lanes, `lanes`
+// of them wanted.
+VELDRIN_AVX512_RUN __m512i modulatedGroup(const std::uint32_t* texture, __m512i us, __m512i vs, __m512i red,
+                                          __m512i green, __m512i blue, std::int32_t lanes) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i texels = loadTexels(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)), lanes);
+    // The light word red << 16 | green << 8 | blue, each the integer part of its level.
+    const __m512i light = _mm512_or_si512(
+        _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi32(red, 8), _mm512_set1_epi32(0xFF0000)),
+                        _mm512_and_si512(green, _mm512_set1_epi32(0xFF00))),
+        _mm512_and_si512(_mm512_srli_epi32(blue, 8), _mm512_set1_epi32(0xFF)));
+    const __m512i low =
+        modulateChannels(_mm512_unpacklo_epi8(light, zero), _mm512_unpacklo_epi8(texels, zero));
+    const __m512i high =
+        modulateChannels(_mm512_unpackhi_epi8(light, zero), _mm512_unpackhi_epi8(texels, zero));
+    return _mm512_and_si512(_mm512_packus_epi16(low, high), _mm512_set1_epi32(0x00FFFFFF));
 }
 
 VELDRIN_AVX512_RUN void modulatedSixteen(const std::uint32_t* texture, std::uint32_t* out, std::int32_t count,
@@ -475,27 +502,61 @@ VELDRIN_AVX512_RUN void modulatedSixteen(const std::uint32_t* texture, std::uint
     const __m512i redStep = _mm512_set1_epi32(static_cast<int>(gradients[0] * 16));
     const __m512i greenStep = _mm512_set1_epi32(static_cast<int>(gradients[1] * 16));
     const __m512i blueStep = _mm512_set1_epi32(static_cast<int>(gradients[2] * 16));
-    const __m512i zero = _mm512_setzero_si512();
     for (std::int32_t i = 0; i < count; i += 16) {
-        const __m512i texels =
-            loadTexels(texture, _mm512_or_si512(rowBits16(vs), columnBits16(us)), count - i);
-        // The light word red << 16 | green << 8 | blue, each the integer part of its level.
-        const __m512i light = _mm512_or_si512(
-            _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi32(red, 8), _mm512_set1_epi32(0xFF0000)),
-                            _mm512_and_si512(green, _mm512_set1_epi32(0xFF00))),
-            _mm512_and_si512(_mm512_srli_epi32(blue, 8), _mm512_set1_epi32(0xFF)));
-        const __m512i low =
-            modulateChannels(_mm512_unpacklo_epi8(light, zero), _mm512_unpacklo_epi8(texels, zero));
-        const __m512i high =
-            modulateChannels(_mm512_unpackhi_epi8(light, zero), _mm512_unpackhi_epi8(texels, zero));
-        storeSixteen(out + i, _mm512_and_si512(_mm512_packus_epi16(low, high), _mm512_set1_epi32(0x00FFFFFF)),
-                     count - i);
+        storeSixteen(out + i, modulatedGroup(texture, us, vs, red, green, blue, count - i), count - i);
         us = _mm512_add_epi32(us, uStep);
         vs = _mm512_add_epi32(vs, vStep);
         red = _mm512_add_epi32(red, redStep);
         green = _mm512_add_epi32(green, greenStep);
         blue = _mm512_add_epi32(blue, blueStep);
     }
+}
+
+// Runs of at most this many pixels go through the queue kernels two at a time, one in each half of the lanes:
+// most lit runs are that short, and half-empty vectors cost as much as full ones.
+constexpr std::int32_t kShortRun = 8;
+
+// The lanes of two short runs: lanes 0..7 from the first run's start by its step, lanes 8..15 from the
+// second's (the values firstSixteen gives each run in its first eight lanes).
+VELDRIN_AVX512 __m512i twoShortRuns(std::uint32_t first, std::uint32_t firstStep, std::uint32_t second,
+                                    std::uint32_t secondStep) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m512i start = _mm512_inserti64x4(_mm512_set1_epi32(static_cast<int>(first)),
+                                             _mm256_set1_epi32(static_cast<int>(second)), 1);
+    const __m512i step = _mm512_inserti64x4(_mm512_set1_epi32(static_cast<int>(firstStep)),
+                                            _mm256_set1_epi32(static_cast<int>(secondStep)), 1);
+    return _mm512_add_epi32(start, _mm512_mullo_epi32(lane, step));
+}
+
+// Lanes 0 .. firstCount - 1 to `first`, lanes 8 .. 8 + secondCount - 1 to `second`.
+VELDRIN_AVX512 void storeTwoShortRuns(std::uint32_t* first, std::int32_t firstCount, std::uint32_t* second,
+                                      std::int32_t secondCount, __m512i pixels) {
+    _mm512_mask_storeu_epi32(first, static_cast<__mmask16>((1u << firstCount) - 1), pixels);
+    _mm512_mask_storeu_epi32(second, static_cast<__mmask16>((1u << secondCount) - 1),
+                             _mm512_shuffle_i64x2(pixels, pixels, _MM_SHUFFLE(3, 2, 3, 2)));
+}
+
+// Queued runs i and i + 1, both short, as one group.
+VELDRIN_AVX512_RUN void modulatedTwoShortRuns(const std::uint32_t* texture, const RunQueue& queue,
+                                              std::int32_t i, const std::uint32_t* gradients) {
+    const std::int32_t j = i + 1;
+    const __m512i pixels =
+        modulatedGroup(texture, twoShortRuns(queue.u[i], queue.du[i], queue.u[j], queue.du[j]),
+                       twoShortRuns(queue.v[i], queue.dv[i], queue.v[j], queue.dv[j]),
+                       twoShortRuns(queue.red[i], gradients[0], queue.red[j], gradients[0]),
+                       twoShortRuns(queue.green[i], gradients[1], queue.green[j], gradients[1]),
+                       twoShortRuns(queue.blue[i], gradients[2], queue.blue[j], gradients[2]), 16);
+    storeTwoShortRuns(queue.out[i], queue.length[i], queue.out[j], queue.length[j], pixels);
+}
+
+// Queued runs i and i + 1, both short, as one group.
+VELDRIN_AVX512_RUN void filteredPairsTwoShortRuns(const std::uint64_t* pairs, const RunQueue& queue,
+                                                  std::int32_t i) {
+    const std::int32_t j = i + 1;
+    const __m512i pixels = filteredPairsGroup(
+        pairs, twoShortRuns(queue.u[i], queue.du[i], queue.u[j], queue.du[j]),
+        twoShortRuns(queue.v[i], queue.dv[i], queue.v[j], queue.dv[j]), queue.length[i], queue.length[j]);
+    storeTwoShortRuns(queue.out[i], queue.length[i], queue.out[j], queue.length[j], pixels);
 }
 
 VELDRIN_AVX512 void queuedNearestSixteen(const std::uint32_t* texture, const RunQueue& queue) {
@@ -513,18 +574,30 @@ VELDRIN_AVX512 void queuedFilteredSixteen(const std::uint32_t* texture, const Ru
 }
 
 VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const RunQueue& queue) {
-    for (std::int32_t i = 0; i < queue.count; ++i) {
+    for (std::int32_t i = 0; i < queue.count;) {
+        if (i + 1 < queue.count && queue.length[i] <= kShortRun && queue.length[i + 1] <= kShortRun) {
+            filteredPairsTwoShortRuns(pairs, queue, i);
+            i += 2;
+            continue;
+        }
         filteredPairsSixteen(pairs, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
                              queue.dv[i]);
+        ++i;
     }
 }
 
 VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const RunQueue& queue,
                                            const std::uint32_t* gradients) {
-    for (std::int32_t i = 0; i < queue.count; ++i) {
+    for (std::int32_t i = 0; i < queue.count;) {
+        if (i + 1 < queue.count && queue.length[i] <= kShortRun && queue.length[i + 1] <= kShortRun) {
+            modulatedTwoShortRuns(texture, queue, i, gradients);
+            i += 2;
+            continue;
+        }
         const std::uint32_t shades[3] = {queue.red[i], queue.green[i], queue.blue[i]};
         modulatedSixteen(texture, queue.out[i], queue.length[i], queue.u[i], queue.du[i], queue.v[i],
                          queue.dv[i], shades, gradients);
+        ++i;
     }
 }
 

@@ -260,7 +260,8 @@ TEST_F(BilinearKernel, NearestRunsEqualOneTexelAtATime) {
 }
 
 // Each set's queue kernels against its one-run kernels, run by run: one queue of runs of many lengths (the
-// perspective runs of up to 16 pixels, longer affine pieces) at scattered places of one frame with gaps
+// perspective runs of up to 16 pixels, short runs side by side, which may share one vector, longer affine
+// pieces) at scattered places of one frame with gaps
 // between them, on a page with top bytes and on one that takes texel pairs; the gaps stay untouched.
 TEST_F(BilinearKernel, QueuedRunsEqualTheirOneRunKernels) {
     constexpr std::uint32_t kUntouched = 0x5A5A5A5Au;
@@ -276,7 +277,7 @@ TEST_F(BilinearKernel, QueuedRunsEqualTheirOneRunKernels) {
             std::vector<std::uint32_t> oneByOne(4096, kUntouched);
             RunQueue queue;
             std::size_t place = 0;
-            for (int length : {16, 1, 7, 16, 15, 2, 16, 16, 9, 37, 4, 256, 3, 16, 12, 8, 5}) {
+            for (int length : {16, 1, 7, 16, 15, 2, 16, 16, 9, 37, 4, 256, 3, 16, 12, 8, 5, 8, 8, 1, 1, 6}) {
                 QueuedRun run{nullptr,
                               length,
                               static_cast<std::uint32_t>(random()),
