@@ -59,6 +59,29 @@ BandLayout layBands(const DrawEntry* entries, std::int32_t count, std::int32_t w
     return layout;
 }
 
+// What a filler reads first lies all over memory, much of it last written on another core: the triangle,
+// then its corners, then their vertices, each address known only once the one before has arrived. Before
+// the entry at members[0] is drawn, the next ones are asked for a level at a time: the triangle three
+// entries ahead, the corners two ahead and the vertices of the next, so that each has arrived by the time
+// the level after it is asked for.
+void fetchAhead(const DrawEntry* entries, const std::int32_t* members, std::int32_t left) {
+    if (left > 3) {
+        __builtin_prefetch(entries[members[3]].triangle);
+    }
+    if (left > 2) {
+        const FillTriangle& triangle = *entries[members[2]].triangle;
+        for (const FillCorner* corner : triangle.corners) {
+            __builtin_prefetch(corner);
+        }
+    }
+    if (left > 1) {
+        const FillTriangle& triangle = *entries[members[1]].triangle;
+        for (const FillCorner* corner : triangle.corners) {
+            __builtin_prefetch(corner->vertex);
+        }
+    }
+}
+
 }  // namespace
 
 void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std::int32_t count,
@@ -84,6 +107,7 @@ void DrawTriangleList(const ShadingTables& tables, const DrawEntry* entries, std
                        const std::int32_t found = pickMembers(entries, count, share, own);
                        const FillTarget target{frameBase, rowLength, &tables, share};
                        for (std::int32_t k = 0; k < found; ++k) {
+                           fetchAhead(entries, own + k, found - k);
                            drawEntry(target, *entries[own[k]].triangle);
                        }
                        // The band's rows inside the target: the first band reaches up to row 0, the last
