@@ -536,6 +536,11 @@ VELDRIN_AVX512 void storeTwoShortRuns(std::uint32_t* first, std::int32_t firstCo
                              _mm512_shuffle_i64x2(pixels, pixels, _MM_SHUFFLE(3, 2, 3, 2)));
 }
 
+// Whether queued run i and the one after it are both short, to go through a kernel as one group.
+bool twoShortRunsAt(const RunQueue& queue, std::int32_t i) {
+    return i + 1 < queue.count && queue.length[i] <= kShortRun && queue.length[i + 1] <= kShortRun;
+}
+
 // Queued runs i and i + 1, both short, as one group.
 VELDRIN_AVX512_RUN void modulatedTwoShortRuns(const std::uint32_t* texture, const RunQueue& queue,
                                               std::int32_t i, const std::uint32_t* gradients) {
@@ -575,7 +580,7 @@ VELDRIN_AVX512 void queuedFilteredSixteen(const std::uint32_t* texture, const Ru
 
 VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const RunQueue& queue) {
     for (std::int32_t i = 0; i < queue.count;) {
-        if (i + 1 < queue.count && queue.length[i] <= kShortRun && queue.length[i + 1] <= kShortRun) {
+        if (twoShortRunsAt(queue, i)) {
             filteredPairsTwoShortRuns(pairs, queue, i);
             i += 2;
             continue;
@@ -589,7 +594,7 @@ VELDRIN_AVX512 void queuedFilteredPairsSixteen(const std::uint64_t* pairs, const
 VELDRIN_AVX512 void queuedModulatedSixteen(const std::uint32_t* texture, const RunQueue& queue,
                                            const std::uint32_t* gradients) {
     for (std::int32_t i = 0; i < queue.count;) {
-        if (i + 1 < queue.count && queue.length[i] <= kShortRun && queue.length[i + 1] <= kShortRun) {
+        if (twoShortRunsAt(queue, i)) {
             modulatedTwoShortRuns(texture, queue, i, gradients);
             i += 2;
             continue;

@@ -355,13 +355,6 @@ void projectPendingMeshes(const PendingMeshes& pending, RowWorkers* workers) {
 
 }  // namespace
 
-void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh) {
-    if (mesh.vertexCount > 0) {
-        ProjectVertices(view, mesh.vertexList, mesh.vertexCount);
-    }
-    appendPolygons(context, mesh);
-}
-
 void queuePendingMeshes(RenderContext& context, PendingMeshes& pending) {
     projectPendingMeshes(pending, context.workers);
     for (std::int32_t i = 0; i < pending.count; ++i) {

@@ -29,10 +29,6 @@ void clearLists(RenderContext& context);
 // axes as they are), and the mesh's position relative to the camera along those axes. Leaves the viewport.
 void buildObjectView(const ViewRecord& cameraView, const MeshNode& mesh, ViewRecord& objectView);
 
-// Projects the mesh's vertices through view and appends its triangles to the frame list. Triangles beyond
-// the list's capacity are left out.
-void queueMesh(RenderContext& context, const ViewRecord& view, const MeshNode& mesh);
-
 // Meshes of a draw pass waiting for their vertices to be projected, each with its object view.
 struct PendingMeshes {
     static constexpr std::int32_t kCapacity = 64;
@@ -44,8 +40,9 @@ struct PendingMeshes {
     ViewRecord views[kCapacity];
 };
 
-// queueMesh for every pending mesh, in order, and then none are pending. The vertices of many meshes are
-// shared out among the context's workers: each vertex is projected on its own.
+// Projects every pending mesh's vertices through its view and appends its triangles to the frame list, mesh
+// after mesh; triangles beyond the list's capacity are left out. Then none are pending. The vertices of many
+// meshes are shared out among the context's workers: each vertex is projected on its own.
 void queuePendingMeshes(RenderContext& context, PendingMeshes& pending);
 
 // The clipper's steps. classifyFrameList drops triangles wholly outside one boundary, keeps those wholly

@@ -101,7 +101,7 @@ TEST_F(ModelRenderingTest, ClearListsEmptiesEveryList) {
     }
 }
 
-TEST_F(ModelRenderingTest, QueueMeshProjectsAndAppendsInOrderUpToTheCapacity) {
+TEST_F(ModelRenderingTest, APendingMeshIsProjectedAndAppendedInOrderUpToTheCapacity) {
     FillVertex* vertexList[3] = {&vertex(0, 0, 2), &vertex(1, 0, 2), &vertex(0, 1, 2)};
     for (FillVertex* v : vertexList) {
         v->camZ = 0.0f;
@@ -116,10 +116,18 @@ TEST_F(ModelRenderingTest, QueueMeshProjectsAndAppendsInOrderUpToTheCapacity) {
     mesh.polygonCount = 2;
     ViewRecord moved = view;
     moved.translation = Vec3{0.0f, 0.0f, 3.0f};
+    auto queueMesh = [&] {
+        PendingMeshes pending;
+        pending.meshes[0] = &mesh;
+        pending.views[0] = moved;
+        pending.count = 1;
+        queuePendingMeshes(context, pending);
+        EXPECT_EQ(pending.count, 0);
+    };
 
     FillTriangle other{};
     queue(other);
-    queueMesh(context, moved, mesh);
+    queueMesh();
     ASSERT_EQ(context.frameCount, 3);
     EXPECT_EQ(context.frameList[0], &other);
     EXPECT_EQ(context.frameList[1], &a);
@@ -127,7 +135,7 @@ TEST_F(ModelRenderingTest, QueueMeshProjectsAndAppendsInOrderUpToTheCapacity) {
     EXPECT_EQ(vertexList[1]->camZ, 5.0f);  // projected through the view it was given
 
     context.frameCount = context.frameCapacity - 1;
-    queueMesh(context, moved, mesh);
+    queueMesh();
     EXPECT_EQ(context.frameCount, context.frameCapacity);
     EXPECT_EQ(context.frameList[context.frameCapacity - 1], &a);
 }
