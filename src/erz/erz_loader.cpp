@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "erz/end_text.h"
+#include "erz/erz_runner.h"
 #include "erz/tube_geometry.h"
 #include "erz/tube_physics.h"
 #include "shell/fatal.h"
@@ -118,7 +119,7 @@ void readEndText(DataStream& stream, Arena& arena, ErzState& state) {
             corrupt(kLookMember, "glyph %d of the end text, but only %d glyphs", byte, state.glyphCount);
         }
     }
-    state.scrollLimit = kCanvasRows;
+    state.scrollLimit = scrollLimitFor(state.height);
 }
 
 void readLook(DataStream& stream, Arena& arena, ErzState& state, std::uint8_t* palette) {

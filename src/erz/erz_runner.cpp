@@ -9,9 +9,21 @@
 namespace veldrin::erz {
 namespace {
 
-// 320 canvas columns across and 240 canvas rows down one frame, in 8.8 steps.
-constexpr std::int32_t kCanvasColumnsAcross = kCanvasWidth << 8;
-constexpr std::int32_t kCanvasRowsPerFrame = 240 << 8;
+// Canvas steps are 16.16. Frames up to 800x600 take the 8.8 step of 320 columns across and 240 rows
+// down, shifted up, so that they keep every pixel. On a larger frame the 8.8 step's truncation adds
+// up to whole canvas columns and rows: the text would slide right, lose its last columns and scroll
+// fewer lines in its time. Those frames take the full 16.16 step.
+constexpr int kCanvasStepShift = 16;
+constexpr int kClassicStepShift = 8;
+constexpr std::int32_t kClassicStepWidthLimit = 800;
+constexpr std::int32_t kClassicStepHeightLimit = 600;
+
+std::int32_t canvasStep(std::int32_t canvasSpan, std::int32_t frameSpan, std::int32_t classicLimit) {
+    if (frameSpan <= classicLimit) {
+        return ((canvasSpan << kClassicStepShift) / frameSpan) << (kCanvasStepShift - kClassicStepShift);
+    }
+    return static_cast<std::int32_t>((std::int64_t{canvasSpan} << kCanvasStepShift) / frameSpan);
+}
 // position = (time x height) >> 14: one frame height every 16,384 ms.
 constexpr int kScrollShift = 14;
 
@@ -29,7 +41,7 @@ void fillRowFromCanvas(const ErzState& state, std::uint8_t* row, std::uint32_t c
     const std::uint8_t* source = state.textCanvas + std::size_t{canvasRow} * kCanvasWidth;
     std::uint32_t column = 0;
     for (std::int32_t x = 0; x < state.width; ++x) {
-        row[x] = source[std::min<std::uint32_t>(column >> 8, kCanvasWidth - 1)];
+        row[x] = source[std::min<std::uint32_t>(column >> kCanvasStepShift, kCanvasWidth - 1)];
         column += static_cast<std::uint32_t>(stepX);
     }
 }
@@ -37,8 +49,13 @@ void fillRowFromCanvas(const ErzState& state, std::uint8_t* row, std::uint32_t c
 }  // namespace
 
 EndScroller startEndScroller(const ErzState& state, std::int32_t elapsedMs) {
-    return EndScroller{kCanvasColumnsAcross / state.width, kCanvasRowsPerFrame / state.height, elapsedMs, 0,
-                       0};
+    return EndScroller{canvasStep(kCanvasWidth, state.width, kClassicStepWidthLimit),
+                       canvasStep(kCanvasRowsPerFrameHeight, state.height, kClassicStepHeightLimit),
+                       elapsedMs, 0, 0};
+}
+
+std::int32_t scrollLimitFor(std::int32_t height) {
+    return kCanvasRows * height / kCanvasRowsPerFrameHeight;
 }
 
 std::uint32_t scrollPosition(std::int32_t sceneTime, std::int32_t height) {
@@ -55,7 +72,8 @@ std::int32_t scrollTo(ErzState& state, EndScroller& scroller, std::uint32_t posi
     const std::size_t width = static_cast<std::size_t>(state.width);
     std::memmove(state.indexImage, state.indexImage + moved * width, (height - moved) * width);
     for (std::uint32_t y = height - moved; y < height; ++y) {
-        fillRowFromCanvas(state, state.indexImage + y * width, scroller.canvasRow >> 8, scroller.stepX);
+        fillRowFromCanvas(state, state.indexImage + y * width, scroller.canvasRow >> kCanvasStepShift,
+                          scroller.stepX);
         scroller.canvasRow += static_cast<std::uint32_t>(scroller.stepY);
     }
     return static_cast<std::int32_t>(moved);

@@ -39,6 +39,8 @@ inline constexpr std::int32_t kTextureBytes = kTextureSide * kTextureSide;
 // The end text is drawn once into a canvas 320 columns wide; the scroller stretches it to the frame.
 inline constexpr std::int32_t kCanvasWidth = 320;
 inline constexpr std::int32_t kCanvasRows = 24000;
+// One frame height shows this many canvas rows, whatever the frame's size.
+inline constexpr std::int32_t kCanvasRowsPerFrameHeight = 240;
 // Glyph sizes beyond these cannot be meant for a 320-column canvas: such a file is damaged.
 inline constexpr std::int32_t kMaxGlyphWidth = kCanvasWidth;
 inline constexpr std::int32_t kMaxGlyphHeight = 240;

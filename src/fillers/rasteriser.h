@@ -76,7 +76,7 @@ struct Corner {
 struct Edge {
     float reciprocal;   // 1 / (lower y - upper y)
     float slope;        // 12.20 units per row, as computed
-    std::int32_t step;  // the slope rounded up: what a row adds
+    std::int64_t step;  // the slope rounded up: what a row adds
     std::int64_t x;     // 12.20, exact (an address plus a 32-bit fraction in the hand-written walk)
 };
 
@@ -89,8 +89,8 @@ inline Edge makeEdge(const Corner& upper, const Corner& lower) {
     Edge edge;
     edge.reciprocal = 1.0f / (lower.y - upper.y);
     edge.slope = (lower.x - upper.x) * edge.reciprocal;
-    edge.step = ceilFloatToInt(edge.slope);
-    edge.x = ceilFloatToInt(upper.x + upper.rowStep * edge.slope);
+    edge.step = ceilFloatToInt64(edge.slope);
+    edge.x = ceilFloatToInt64(upper.x + upper.rowStep * edge.slope);
     return edge;
 }
 
@@ -515,8 +515,8 @@ inline void rasterise(Stage& stage, const FillTarget& target, const FillCorner& 
         }
         // Rows above the band are only walked: the edges and the attributes move on to its first row.
         const std::int32_t above = std::clamp(share.rowsAboveBand(row), 0, std::max(partRows[part], 0));
-        left.x += static_cast<std::int64_t>(left.step) * above;
-        right.x += static_cast<std::int64_t>(right.step) * above;
+        left.x += left.step * above;
+        right.x += right.step * above;
         walk.stepRows(above);
         row += above;
         // The part's rows from here that lie in the band.

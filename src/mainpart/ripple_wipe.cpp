@@ -19,6 +19,20 @@ constexpr std::int32_t kHighestWeight = kBlendSteps - 1;
 // Pixels of a row sampled before they are blended: a stack buffer, no allocation per frame.
 constexpr std::int32_t kChunkPixels = 256;
 
+// The front grows by the same radius units a millisecond whatever the frame's size, while the rings
+// and the picture grow with the frame: by the wipe's end the front has uncovered an 800-pixel-wide
+// frame to its corners, but a wider one only around its centre, and the hall would cut in over the
+// rest. Wider frames widen the front with their width, so that every size ends the wipe as 800 does;
+// frames up to that width keep the front as it is.
+constexpr std::int32_t kFrontReferenceWidth = 800;
+
+std::int32_t widenFrontForFrame(std::int32_t front, std::int32_t width) {
+    if (width <= kFrontReferenceWidth) {
+        return front;
+    }
+    return static_cast<std::int32_t>(std::int64_t{front} * width / kFrontReferenceWidth);
+}
+
 std::int32_t clampWeight(std::int32_t raw) {
     return std::clamp(raw, 0, kHighestWeight);
 }
@@ -265,7 +279,8 @@ void rippleWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, const
     const auto travel = static_cast<float>(time * kRingSpeed);
     const float ringWidthUnits = static_cast<float>(wipe.ringWidth) / wipe.scale;
     if (ringWidthUnits < travel) {
-        progress.wipeFront = truncToInt((travel - ringWidthUnits) * kFrontPerRingTravel);
+        progress.wipeFront =
+            widenFrontForFrame(truncToInt((travel - ringWidthUnits) * kFrontPerRingTravel), wipe.width);
     }
     progress.ringOffset = truncToInt(windowStart - travel);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct DisplayConfig {
     ShowKeyNames keys = defaultShowKeyNames();
 };
 
+struct ScreenRoom {
+    int width = 0;
+    int height = 0;
+};
+
 // Where a frame is converted to: memory of the display's pixel format, pitch bytes per row.
 struct FrameLock {
     std::uint8_t* pixels = nullptr;
@@ -30,6 +36,12 @@ class Display {
   public:
     virtual ~Display() = default;
 
+    // The room in real pixels a frame could fill on the display the output opens on: the whole
+    // screen for full screen, the desktop's usable area for a window. None without a display.
+    virtual std::optional<ScreenRoom> screenRoom(bool fullscreen) {
+        static_cast<void>(fullscreen);
+        return std::nullopt;
+    }
     // Creates the output; on failure returns false and says why in error.
     virtual bool open(const DisplayConfig& config, std::string& error) = 0;
     // The pixel format frames must be converted to.

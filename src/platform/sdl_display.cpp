@@ -211,6 +211,52 @@ SdlDisplay::~SdlDisplay() {
     }
 }
 
+namespace {
+
+// A size in real pixels in the desktop's units, which a scaled desktop makes smaller: a window
+// of a frame's size then shows the frame pixel for pixel.
+ScreenRoom desktopUnitsOf(ScreenRoom pixels) {
+    SDL_DisplayMode mode{};
+    SDL_Rect bounds{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || SDL_GetDisplayBounds(0, &bounds) != 0 || mode.w <= 0 ||
+        mode.h <= 0 || (mode.w == bounds.w && mode.h == bounds.h)) {
+        return pixels;
+    }
+    return {static_cast<int>(std::int64_t{pixels.width} * bounds.w / mode.w),
+            static_cast<int>(std::int64_t{pixels.height} * bounds.h / mode.h)};
+}
+
+}  // namespace
+
+std::optional<ScreenRoom> measureScreenRoom(bool fullscreen) {
+    if (!startVideoQuietly()) {
+        return std::nullopt;
+    }
+    // The screen's own mode is in real pixels; the usable area is in the desktop's units, which
+    // a scaled desktop makes smaller than its pixels by the ratio of the two full sizes.
+    constexpr int kFirstDisplay = 0;
+    SDL_DisplayMode mode{};
+    SDL_Rect bounds{};
+    SDL_Rect usable{};
+    std::optional<ScreenRoom> room;
+    if (SDL_GetDesktopDisplayMode(kFirstDisplay, &mode) == 0 &&
+        SDL_GetDisplayBounds(kFirstDisplay, &bounds) == 0 &&
+        SDL_GetDisplayUsableBounds(kFirstDisplay, &usable) == 0 && bounds.w > 0 && bounds.h > 0) {
+        if (fullscreen) {
+            room = ScreenRoom{mode.w, mode.h};
+        } else {
+            room = ScreenRoom{static_cast<int>(std::int64_t{usable.w} * mode.w / bounds.w),
+                              static_cast<int>(std::int64_t{usable.h} * mode.h / bounds.h)};
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return room;
+}
+
+std::optional<ScreenRoom> SdlDisplay::screenRoom(bool fullscreen) {
+    return measureScreenRoom(fullscreen);
+}
+
 bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     State& s = *state_;
     s.config = config;
@@ -226,9 +272,13 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     }
     s.videoStarted = true;
 
-    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // High-DPI aware, so that on a scaled desktop the drawable keeps the screen's real pixels and
+    // a frame of the screen's own size is shown unscaled.
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const ScreenRoom windowSize = desktopUnitsOf(ScreenRoom{config.width, config.height});
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                config.width, config.height, windowFlags);
+                                windowSize.width, windowSize.height, windowFlags);
     if (s.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;

@@ -14,6 +14,7 @@ class SdlDisplay final : public Display {
     SdlDisplay();
     ~SdlDisplay() override;
 
+    std::optional<ScreenRoom> screenRoom(bool fullscreen) override;
     bool open(const DisplayConfig& config, std::string& error) override;
     ScreenFormat screenFormat() const override;
     void pumpEvents() override;
@@ -33,6 +34,10 @@ class SdlDisplay final : public Display {
 // Whether there is a display a viewer can see (an X11 or Wayland session, or the console's
 // screen), not only SDL's off-screen stand-in.
 bool displayAvailable();
+
+// The room a frame could fill on the first display, in real pixels: its whole screen for full
+// screen, the desktop's usable area for a window. None when no display can be reached.
+std::optional<ScreenRoom> measureScreenRoom(bool fullscreen);
 
 // Whether a show key may be bound to this key name ("F12", "P", "+", "Keypad +").
 bool keyNameKnown(const std::string& name);

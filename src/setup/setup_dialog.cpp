@@ -80,7 +80,7 @@ SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory) : picture_(std
 SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start)
     : picture_(std::move(pictureMemory)), windowed_(start.windowed) {
     for (int i = 0; i < kResolutionCount; ++i) {
-        if (kFrameSizes[i].width == start.width && kFrameSizes[i].height == start.height) {
+        if (kClassicFrameSizes[i].width == start.width && kClassicFrameSizes[i].height == start.height) {
             selection_ = i;
             highlighted_ = i;
         }
@@ -88,7 +88,7 @@ SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoCho
 }
 
 VideoChoice SetupDialog::choice() const {
-    const FrameSize& size = kFrameSizes[selection_];
+    const FrameSize& size = kClassicFrameSizes[selection_];
     return VideoChoice{size.width, size.height, windowed_};
 }
 
@@ -329,7 +329,7 @@ void SetupDialog::drawCombo(RgbCanvas& canvas) const {
         canvas.fillRect(textArea.x, textArea.y, textArea.width, textArea.height, kHighlight);
     }
     drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height),
-             frameSizeName(kFrameSizes[selection_]), kText);
+             frameSizeName(kClassicFrameSizes[selection_]), kText);
     if (focused) {
         focusRect(canvas, textArea);
     }
@@ -345,8 +345,8 @@ void SetupDialog::drawList(RgbCanvas& canvas) const {
         if (lit) {
             canvas.fillRect(entry.x, entry.y, entry.width, entry.height, kHighlight);
         }
-        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height), frameSizeName(kFrameSizes[i]),
-                 lit ? kText : kTextDim);
+        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height),
+                 frameSizeName(kClassicFrameSizes[i]), lit ? kText : kTextDim);
     }
 }
 

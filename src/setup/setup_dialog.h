@@ -52,7 +52,7 @@ inline constexpr DialogRect kWindowedBoxRect = dialogUnitRect(181, 243, 49, 10);
 inline constexpr DialogRect kResolutionLabelRect = dialogUnitRect(67, 243, 34, 8);
 
 // The resolution list is the table of frame sizes, in its order, starting on its default.
-inline constexpr int kResolutionCount = kFrameSizeCount;
+inline constexpr int kResolutionCount = kClassicFrameSizeCount;
 inline constexpr int kDefaultResolution = kDefaultFrameSizeIndex;
 
 // The controls that take the keyboard, in the template's order, which is the Tab order.

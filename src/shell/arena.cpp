@@ -1,6 +1,7 @@
 // Working memory: a bump allocator over one reserved block.
 #include "shell/arena.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +36,16 @@ void arenaReserve(Arena& arena, std::uint32_t size) {
     arena.storage = {static_cast<std::uint8_t*>(block), std::free};
     arena.base = arena.fill = arena.storage.get();
     arena.end = arena.base + size;
+}
+
+std::uint32_t arenaSizeFor(bool musicOn, int frameWidth, int frameHeight) {
+    const std::uint64_t pixels =
+        std::uint64_t(std::max(frameWidth, 0)) * std::uint64_t(std::max(frameHeight, 0));
+    const std::uint64_t extraPixels =
+        pixels > kArenaClassicFramePixels ? pixels - kArenaClassicFramePixels : 0;
+    const std::uint64_t size =
+        (musicOn ? kArenaSizeWithMusic : kArenaSizeWithoutMusic) + extraPixels * kArenaBytesPerExtraPixel;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX));
 }
 
 void arenaReset(Arena& arena) {

@@ -8,10 +8,18 @@
 
 namespace veldrin {
 
-// Arena sizes chosen at start-up; the music image lives elsewhere, so the
-// silent build gets a million bytes less.
+// Arena sizes chosen at start-up for frames of up to 800x600 pixels; the music image lives
+// elsewhere, so the silent build gets a million bytes less.
 inline constexpr std::uint32_t kArenaSizeWithMusic = 30'000'000;
 inline constexpr std::uint32_t kArenaSizeWithoutMusic = 29'000'000;
+inline constexpr std::uint32_t kArenaClassicFramePixels = 800 * 600;
+// What a larger frame adds: the main part, the hungriest, keeps about 26 bytes a pixel (its
+// screen images, the effects' maps, the wipe's tables); the rest is headroom.
+inline constexpr std::uint32_t kArenaBytesPerExtraPixel = 32;
+
+// The arena for a frame of this size: the classic sizes get exactly what they always had, a
+// larger frame that plus room for every part's frame-sized records.
+std::uint32_t arenaSizeFor(bool musicOn, int frameWidth, int frameHeight);
 
 struct Arena {
     std::uint8_t* base = nullptr;

@@ -24,21 +24,28 @@ bool parseNumber(const std::string& text, std::uint32_t& value) {
     return error == std::errc() && end == last && !text.empty();
 }
 
-bool parseResolution(const std::string& text, VideoChoice& video) {
-    const auto x = text.find('x');
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    if (x == std::string::npos || !parseNumber(text.substr(0, x), width) ||
-        !parseNumber(text.substr(x + 1), height)) {
-        return false;
+// "native" or an allowed "WxH"; anything else gets the message that says what to write instead.
+std::string parseResolution(const std::string& text, VideoChoice& video) {
+    if (text == kNativeResolutionName) {
+        video.native = true;
+        return "";
     }
-    const std::optional<FrameSize> size = findFrameSize(static_cast<int>(width), static_cast<int>(height));
+    const std::optional<FrameSize> size = parseFrameSizeName(text);
     if (!size) {
-        return false;
+        return "unsupported resolution '" + text + "': write WxH (" + allowedFrameSizeRule() + ") or " +
+               kNativeResolutionName;
     }
+    if (!isAllowedFrameSize(*size)) {
+        std::string nearest;
+        for (const FrameSize& candidate : nearestAllowedFrameSizes(*size)) {
+            nearest += (nearest.empty() ? "" : " or ") + frameSizeName(candidate);
+        }
+        return "unsupported resolution '" + text + "' (" + allowedFrameSizeRule() + "); nearest: " + nearest;
+    }
+    video.native = false;
     video.width = size->width;
     video.height = size->height;
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -102,13 +109,15 @@ std::string pixelFormatNames(bool markDefault) {
 
 const std::vector<Option>& optionTable() {
     static const std::vector<Option> options = {
-        {"--resolution", Takes::kText, "WxH", frameSizeList() + "; skips the dialog",
+        {"--resolution", Takes::kText, "WxH",
+         allowedFrameSizeRule() + ", or " + kNativeResolutionName +
+             " (the largest that fits the screen); skips the dialog",
          [](Parsing& p, const OptionValue& v) -> std::string {
-             if (!parseResolution(v.text, p.result.settings.video)) {
-                 return "unsupported resolution '" + v.text + "' (choose " + frameSizeList() + ")";
+             std::string problem = parseResolution(v.text, p.result.settings.video);
+             if (problem.empty()) {
+                 p.result.resolutionGiven = true;
              }
-             p.result.resolutionGiven = true;
-             return "";
+             return problem;
          }},
         {"--windowed", Takes::kNothing, "", "in a window (the default with --resolution)",
          [](Parsing& p, const OptionValue&) -> std::string {

@@ -52,7 +52,8 @@ void copyImageRows(const std::uint32_t* image, FrameSurface& surface, std::int32
 
 // Nearest-neighbour resampling of a 32-bit picture into a contiguous picture of the
 // destination size. The 16.16 steps are converted from floating point with the rounding
-// mode currently in force (for every size the show uses, all modes give the same steps).
+// mode currently in force: a step with a fraction (640 columns onto 1920, 320 onto 800) can
+// differ by one unit between modes, and so can the columns it picks.
 void scaleImage(const std::uint32_t* source, std::uint32_t* destination, int sourceWidth, int sourceHeight,
                 int destinationWidth, int destinationHeight, RoundingMode mode);
 

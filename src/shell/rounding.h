@@ -51,6 +51,25 @@ inline std::int32_t ceilFloatToInt(float x) {
     }
     return ceilToInt(x);
 }
+// The same ceiling as a 64-bit integer, for 12.20 screen x past 2048 pixels: inside the int32 range it is
+// ceilFloatToInt; beyond it, exact up to +-2^40 (a million pixels) and saturating there, so that an edge's
+// start plus its rows' steps cannot overflow. NaN converts to 0.
+inline constexpr std::int64_t kCeil64Limit = std::int64_t{1} << 40;
+inline std::int64_t ceilFloatToInt64(float x) {
+    if (x > -2147483648.0f && x < 2147483648.0f) {
+        return ceilFloatToInt(x);
+    }
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= static_cast<float>(kCeil64Limit)) {
+        return kCeil64Limit;
+    }
+    if (x <= -static_cast<float>(kCeil64Limit)) {
+        return -kCeil64Limit;
+    }
+    return static_cast<std::int64_t>(std::ceil(x));
+}
 // Integer part of x (toward zero).
 inline std::int32_t truncToInt(double x) {
     return rounding_detail::saturate(std::trunc(x));

@@ -48,15 +48,17 @@ bool parseWholeNumber(const std::string& text, int& value) {
 }
 
 bool parseSize(const std::string& value, VideoChoice& video) {
-    const auto x = value.find('x');
-    int width = 0;
-    int height = 0;
-    if (x == std::string::npos || !parseWholeNumber(value.substr(0, x), width) ||
-        !parseWholeNumber(value.substr(x + 1), height) || !findFrameSize(width, height)) {
+    if (value == kNativeResolutionName) {
+        video.native = true;
+        return true;
+    }
+    const std::optional<FrameSize> size = parseFrameSizeName(value);
+    if (!size || !isAllowedFrameSize(*size)) {
         return false;
     }
-    video.width = width;
-    video.height = height;
+    video.native = false;
+    video.width = size->width;
+    video.height = size->height;
     return true;
 }
 
@@ -68,7 +70,9 @@ const char* yesNo(bool value) {
 std::string applySetting(const std::string& key, const std::string& value, RememberedSettings& settings,
                          const KeyNameCheck& keyNameKnown) {
     if (key == "resolution") {
-        return parseSize(value, settings.video) ? "" : "'resolution' takes " + frameSizeList();
+        return parseSize(value, settings.video)
+                   ? ""
+                   : "'resolution' takes " + allowedFrameSizeRule() + ", or " + kNativeResolutionName;
     }
     if (key == "windowed") {
         return parseYesNo(value, settings.video.windowed) ? "" : "'windowed' takes yes or no";
@@ -134,7 +138,10 @@ std::string formatSettings(const RememberedSettings& settings) {
     std::string text =
         "# Veldrin's settings, written by the show when they change; one \"key = value\" a line.\n"
         "# The command line wins over them; veldrin --no-config ignores this file.\n";
-    text += "resolution = " + frameSizeName(FrameSize{settings.video.width, settings.video.height}) + "\n";
+    text += "resolution = " +
+            (settings.video.native ? std::string(kNativeResolutionName)
+                                   : frameSizeName(FrameSize{settings.video.width, settings.video.height})) +
+            "\n";
     text += std::string("windowed = ") + yesNo(settings.video.windowed) + "\n";
     text += "volume = " + std::to_string(settings.volume) + "\n";
     text += std::string("muted = ") + yesNo(settings.muted) + "\n";

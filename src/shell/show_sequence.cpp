@@ -33,6 +33,22 @@ int ShowRun::run() {
     return exitCode;
 }
 
+void ShowRun::settleNativeSize(VideoChoice& video) {
+    const std::optional<platform::ScreenRoom> room = display_.screenRoom(!video.windowed);
+    const std::optional<FrameSize> size =
+        room ? largestAllowedFrameSizeWithin(room->width, room->height) : std::nullopt;
+    if (size) {
+        video.width = size->width;
+        video.height = size->height;
+    } else {
+        video.width = kDefaultFrameSize.width;
+        video.height = kDefaultFrameSize.height;
+        std::fprintf(stderr, "%s: no screen to measure, playing at %s\n", kNativeResolutionName,
+                     frameSizeName(kDefaultFrameSize).c_str());
+    }
+    video.native = false;
+}
+
 void ShowRun::startUp() {
     // The frame record starts empty; the dialog (or the command line) gives it its size.
     surface_ = FrameSurface{};
@@ -44,6 +60,9 @@ void ShowRun::startUp() {
         if (!services_.runSetupDialog(video)) {
             throw ShowExit{kFatalExitCode};
         }
+    }
+    if (video.native) {
+        settleNativeSize(video);
     }
     surface_.width = video.width;
     surface_.height = video.height;
@@ -89,7 +108,7 @@ void ShowRun::startUp() {
         services_.startMusic(settings_.dataFile);
     }
 
-    arenaReserve(arena_, musicEnabled_ ? kArenaSizeWithMusic : kArenaSizeWithoutMusic);
+    arenaReserve(arena_, arenaSizeFor(musicEnabled_, surface_.width, surface_.height));
     clock_.startPart();
 }
 

@@ -50,6 +50,9 @@ struct VideoChoice {
     int width = kDefaultFrameSize.width;
     int height = kDefaultFrameSize.height;
     bool windowed = false;
+    // The largest size the display has room for, settled when the show's output opens;
+    // width and height are then only what the choice falls back on.
+    bool native = false;
 };
 
 // The pieces of start-up that other subsystems provide; an empty one has not been built yet,
@@ -103,6 +106,8 @@ class ShowRun {
     std::function<void(int part)> onPartStart;
 
   private:
+    // "native": the largest allowed size the display has room for, 640x480 where there is none.
+    void settleNativeSize(VideoChoice& video);
     void startUp();
     void runParts();
     void runPart(int number, ShowContext& context);

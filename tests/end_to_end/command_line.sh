@@ -9,7 +9,7 @@ expect_in "--resolution WxH" "$scratch/out"
 expect_exit 0 "$VELDRIN" --version
 expect_in "veldrin " "$scratch/out"
 
-for bad in "--bogus" "--resolution 1024x768" "--start-part 9" "--fps 0" "--no-config=yes"; do
+for bad in "--bogus" "--resolution 1920x1080" "--start-part 9" "--fps 0" "--no-config=yes"; do
   # shellcheck disable=SC2086
   expect_exit 2 "$VELDRIN" $bad
   expect_in "usage: veldrin" "$scratch/err"
@@ -52,3 +52,10 @@ expect_in "still picture" "$scratch/out"
 expect_in '"median_ms"' "$scratch/bench.json"
 
 finish
+
+# Sizes beyond the dialog's first five play; "native" without a screen says what it plays at.
+expect_exit 0 "$VELDRIN" --headless --resolution 1024x768 --duration 100 --data "$VELDRIN_DAT"
+expect_exit 0 "$VELDRIN" --headless --resolution native --duration 100 --data "$VELDRIN_DAT"
+expect_in "native: no screen to measure, playing at 640x480" "$scratch/err"
+expect_exit 2 "$VELDRIN" --resolution 1920x1080
+expect_in "nearest: 1440x1080 or 1920x1440" "$scratch/err"

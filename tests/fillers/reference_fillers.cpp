@@ -1,6 +1,7 @@
 // The reference fillers: every row, span, run and pixel computed directly from the definition.
 #include "reference_fillers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -35,6 +36,16 @@ std::int32_t ceilFloat(float x) {
     return ceilToInt(static_cast<double>(x));
 }
 
+// Edge positions and steps are 12.20 numbers of any size a frame up to 2880 pixels wide can reach
+// (2048 pixels and more do not fit 32 bits): the exact ceiling, held within a million pixels.
+std::int64_t ceilEdgeFixed(float x) {
+    constexpr double kLimit = static_cast<double>(std::int64_t{1} << 40);
+    if (std::isnan(x)) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::clamp(std::ceil(static_cast<double>(x)), -kLimit, kLimit));
+}
+
 // Attribute values of one corner: u x invDepth, v x invDepth, invDepth (perspective) or u, v (affine);
 // then shade0..2 for the lit types.
 std::vector<float> attributesOf(const Point& p, bool affine, bool lit) {
@@ -61,12 +72,12 @@ struct EdgeDefinition {
 
     float reciprocal() const { return 1.0f / (q->vertex->screenY - p->vertex->screenY); }
     float slopeFloat() const { return (q->vertex->screenX - p->vertex->screenX) * reciprocal(); }
-    std::int32_t slopeFixed() const { return ceilFloat(slopeFloat()); }
-    std::int64_t startX() const { return ceilFloat(p->vertex->screenX + p->vertex->rowStep * slopeFloat()); }
-    // x at the k-th row walked from P.
-    std::int64_t xAtRow(std::int32_t k) const {
-        return startX() + static_cast<std::int64_t>(k) * slopeFixed();
+    std::int64_t slopeFixed() const { return ceilEdgeFixed(slopeFloat()); }
+    std::int64_t startX() const {
+        return ceilEdgeFixed(p->vertex->screenX + p->vertex->rowStep * slopeFloat());
     }
+    // x at the k-th row walked from P.
+    std::int64_t xAtRow(std::int32_t k) const { return startX() + k * slopeFixed(); }
     float attributeSlope(std::size_t i) const { return ((*qq)[i] - (*qp)[i]) * reciprocal(); }
     // Attribute i at the k-th row: started at P moved down by its rowStep, then one slope per row.
     float attributeAtRow(std::size_t i, std::int32_t k) const {

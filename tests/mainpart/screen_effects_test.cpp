@@ -172,6 +172,12 @@ void referenceWipeFrame(const RippleWipe& wipe, RippleWipeProgress& progress, Wi
     if (static_cast<float>(wipe.ringWidth) / wipe.scale < h) {
         progress.wipeFront =
             truncToInt((h - static_cast<float>(wipe.ringWidth) / wipe.scale) * 0.8333333333333334);
+        // Frames wider than 800 pixels widen the front with their width, so that the wipe ends
+        // with as much of their picture uncovered as 800x600's.
+        if (wipe.width > 800) {
+            progress.wipeFront =
+                static_cast<std::int32_t>(std::int64_t{progress.wipeFront} * wipe.width / 800);
+        }
     }
     progress.ringOffset =
         truncToInt(static_cast<float>(wipe.profileLength - wipe.ringStart) / wipe.scale - h);

@@ -116,7 +116,7 @@ TEST(SetupDialog, ChoicesLeadToTheirOutcomes) {
 
 TEST(SetupDialog, StartsWith640x480SelectedWindowedUntickedAndDemoFocused) {
     const SetupDialog dialog({});
-    EXPECT_EQ(frameSizeName(kFrameSizes[dialog.selection()]), "640x480");
+    EXPECT_EQ(frameSizeName(kClassicFrameSizes[dialog.selection()]), "640x480");
     EXPECT_FALSE(dialog.windowedTicked());
     EXPECT_EQ(dialog.focus(), DialogControl::kDemo);
     EXPECT_FALSE(dialog.listOpen());

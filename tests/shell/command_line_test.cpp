@@ -67,6 +67,17 @@ TEST(CommandLine, OptionsAndTheirDefaults) {
     EXPECT_EQ(line.settings.video.width, 800);
     EXPECT_EQ(line.settings.video.height, 600);
 
+    line = parseCommandLine(split("--resolution 2880x2160"));
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.settings.video.width, 2880);
+    EXPECT_FALSE(line.settings.video.native);
+    line = parseCommandLine(split("--resolution native --fullscreen"));
+    EXPECT_EQ(line.error, "");
+    EXPECT_TRUE(line.settings.video.native);
+    EXPECT_FALSE(line.settings.useSetupDialog);
+    line = parseCommandLine(split("--resolution 1920x1080"));
+    EXPECT_NE(line.error.find("nearest: 1440x1080 or 1920x1440"), std::string::npos) << line.error;
+
     line = parseCommandLine(split("--resolution=320x240 --fullscreen --no-vsync --pixel-format rgb565"));
     EXPECT_FALSE(line.settings.video.windowed);
     EXPECT_FALSE(line.settings.vsync);
@@ -140,10 +151,10 @@ TEST(CommandLine, HelpAndManualPageListTheKeysAndTheSettingsFile) {
 
 TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
     for (const char* arguments :
-         {"--bogus", "--resolution 1024x768", "--resolution 640", "--start-part 0", "--start-part 6",
-          "--fps 0", "--fps ten", "--duration", "--pixel-format yuv", "--headless=yes", "--duration -5",
-          "--capture a --capture-video b.mp4", "--capture", "--no-config=yes", "--threads 0",
-          "--threads 5"}) {
+         {"--bogus", "--resolution 1920x1080", "--resolution 1004x753", "--resolution 2888x2166",
+          "--resolution 640", "--start-part 0", "--start-part 6", "--fps 0", "--fps ten", "--duration",
+          "--pixel-format yuv", "--headless=yes", "--duration -5", "--capture a --capture-video b.mp4",
+          "--capture", "--no-config=yes", "--threads 0", "--threads 5"}) {
         EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
     }
 }

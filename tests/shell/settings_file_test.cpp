@@ -70,6 +70,19 @@ TEST_F(SettingsFileTest, RoundTripThroughTheFile) {
     expectSame(again, saved);
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()),
               1);
+
+    // A size beyond the dialog's first five, and "native", come back as they were chosen.
+    for (const VideoChoice& video :
+         {VideoChoice{2880, 2160, false, false}, VideoChoice{640, 480, true, true}}) {
+        saved.video = video;
+        ASSERT_TRUE(saveSettings(path, saved, error)) << error;
+        RememberedSettings sized;
+        EXPECT_EQ(loadSettings(path, sized, knownKey), "");
+        EXPECT_EQ(sized.video.native, video.native);
+        if (!video.native) {
+            expectSame(sized, saved);
+        }
+    }
 }
 
 TEST_F(SettingsFileTest, NoFileIsTheFirstRunAndGivesTheDefaults) {
@@ -87,7 +100,7 @@ TEST_F(SettingsFileTest, DamagedLinesWarnAndKeepTheirDefaults) {
         int volume;           // the line "volume = 40" is read even beside damage
     };
     const Case cases[] = {
-        {"volume = 40\nresolution = 1024x768\n", "line 2: 'resolution' takes 320x240", 40},
+        {"volume = 40\nresolution = 1920x1080\n", "line 2: 'resolution' takes a 4:3 size", 40},
         {"volume = 140\n", "line 1: 'volume' takes a whole number from 0 to 100", 100},
         {"volume = -1\n", "'volume' takes a whole number", 100},
         {"volume=40\nwindowed = maybe\n", "line 2: 'windowed' takes yes or no", 40},
