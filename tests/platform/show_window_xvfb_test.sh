@@ -132,6 +132,61 @@ for wm in bare wm; do
   fi
 done
 
+# "native" in full screen on a 1920x1080 screen: the frame is drawn at 1440x1080, the screen's own
+# height, and shown unscaled between two black bars of 240 columns.
+cat >"$work/native.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+veldrin=$1 data=$2 out=$3
+fail() { echo "FAIL (native): $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+for _ in $(seq 1 100); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+export XDG_CONFIG_HOME=$out/config XDG_PICTURES_DIR=$out/pictures
+mkdir -p "$XDG_PICTURES_DIR"
+"$veldrin" --no-music --start-part 3 --resolution native --fullscreen --data "$data" >"$out/out" 2>"$out/err" &
+pid=$!
+w=""
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || fail "the show ended: $(cat "$out/err")"
+  w=$(xdotool search --onlyvisible --name '^Veldrin$' 2>/dev/null | head -1 || true)
+  [ -n "$w" ] && [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: //p')" = 1920x1080 ] && break
+  w=""
+  sleep 0.1
+done
+[ -n "$w" ] || fail "no full-screen window"
+sleep 1
+xdotool mousemove 960 540
+xdotool windowfocus --sync "$w" 2>/dev/null || true
+xdotool key p
+sleep 0.3
+xdotool key F12
+shot=""
+for _ in $(seq 1 100); do
+  shot=$(ls "$XDG_PICTURES_DIR"/*.png 2>/dev/null | head -1 || true)
+  [ -n "$shot" ] && break
+  sleep 0.1
+done
+[ -n "$shot" ] || fail "F12 saved nothing"
+sleep 0.3
+import -window root "$out/native-screen.png"
+xdotool key Escape
+wait "$pid" || fail "Escape ended with $?"
+size=$(identify -format '%wx%h' "$shot")
+[ "$size" = 1440x1080 ] || fail "the frame is $size, not 1440x1080"
+for bar in 240x1080+0+0 240x1080+1680+0; do
+  max=$(convert "$out/native-screen.png" -crop "$bar" +repage -format '%[fx:maxima.intensity*255]' info:)
+  [ "${max%.*}" -le 2 ] || fail "the bar $bar is not black (brightest $max)"
+done
+convert "$out/native-screen.png" -crop 1440x1080+240+0 +repage "$out/native-picture.png"
+differing=$( (compare -metric AE "$out/native-picture.png" "$shot" null: 2>&1 || true) | cut -d' ' -f1)
+[ "$differing" = 0 ] || fail "the screen is not the frame pixel for pixel ($differing pixels differ)"
+INNER
+chmod +x "$work/native.sh"
+mkdir -p "$work/native"
+run_in_x_server 1920x1080x24 "$work/native.err" native "$work/native.sh" "$veldrin" "$data" "$work/native" || status=1
+
 # Without a sound card, and with a damaged settings file: one warning line each, and the show plays.
 mkdir -p "$work/damaged/veldrin"
 printf 'resolution = 640x480\nvolume = loud\n\x00\x01\x02\n' >"$work/damaged/veldrin/veldrin.conf"
