@@ -226,6 +226,16 @@ ScreenRoom desktopUnitsOf(ScreenRoom pixels) {
             static_cast<int>(std::int64_t{pixels.height} * bounds.h / mode.h)};
 }
 
+// Whether the renderer has room for a texture of the frame's size (a limit of 0 means none is known).
+bool rendererTakesTexture(SDL_Renderer* renderer, int width, int height) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return true;
+    }
+    return (info.max_texture_width == 0 || width <= info.max_texture_width) &&
+           (info.max_texture_height == 0 || height <= info.max_texture_height);
+}
+
 }  // namespace
 
 std::optional<ScreenRoom> measureScreenRoom(bool fullscreen) {
@@ -286,6 +296,12 @@ bool SdlDisplay::open(const DisplayConfig& config, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 rendererFlags = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     s.renderer = SDL_CreateRenderer(s.window, -1, rendererFlags);
+    if (s.renderer != nullptr && !rendererTakesTexture(s.renderer, config.width, config.height)) {
+        // Some graphics drivers take no texture as wide as a large frame (2048 pixels at most, say):
+        // the software renderer takes any size.
+        SDL_DestroyRenderer(s.renderer);
+        s.renderer = nullptr;
+    }
     if (s.renderer == nullptr) {
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
