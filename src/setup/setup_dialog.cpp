@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "setup/dialog_paint.h"
+
 namespace veldrin::setup {
 namespace {
 
@@ -17,56 +19,6 @@ constexpr int kListEntryHeight = 16;
 // The list drops upward, over the picture: below the combo box the dialog ends.
 constexpr int kListHeight = kResolutionCount * kListEntryHeight + 2;
 constexpr int kCheckSize = 13;
-
-// The palette: slate for the face, copper and amber for what is active.
-constexpr Rgb kFaceTop{0x1F, 0x27, 0x2E};
-constexpr Rgb kFaceBottom{0x12, 0x17, 0x1C};
-constexpr Rgb kCopper{0xB8, 0x6E, 0x3C};
-constexpr Rgb kCopperDark{0x5E, 0x36, 0x1E};
-constexpr Rgb kAmber{0xF0, 0xB0, 0x58};
-constexpr Rgb kText{0xD4, 0xDA, 0xDE};
-constexpr Rgb kTextDim{0x8C, 0x98, 0xA0};
-constexpr Rgb kWell{0x0C, 0x10, 0x14};
-constexpr Rgb kShadow{0x06, 0x08, 0x0A};
-constexpr Rgb kLight{0x5A, 0x66, 0x6E};
-constexpr Rgb kButtonTop{0x38, 0x43, 0x4B};
-constexpr Rgb kButtonBottom{0x24, 0x2C, 0x33};
-constexpr Rgb kHighlight{0x8E, 0x4E, 0x26};
-
-Rgb blend(Rgb a, Rgb b, int numerator, int denominator) {
-    auto channel = [&](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(x + (static_cast<int>(y) - x) * numerator / denominator);
-    };
-    return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
-}
-
-void frameRect(RgbCanvas& canvas, const DialogRect& r, Rgb topLeft, Rgb bottomRight) {
-    canvas.fillRect(r.x, r.y, r.width, 1, topLeft);
-    canvas.fillRect(r.x, r.y, 1, r.height, topLeft);
-    canvas.fillRect(r.x, r.y + r.height - 1, r.width, 1, bottomRight);
-    canvas.fillRect(r.x + r.width - 1, r.y, 1, r.height, bottomRight);
-}
-
-// The classic dotted focus rectangle, in amber.
-void focusRect(RgbCanvas& canvas, const DialogRect& r) {
-    for (int x = r.x; x < r.x + r.width; x += 2) {
-        canvas.set(x, r.y, kAmber);
-        canvas.set(x, r.y + r.height - 1, kAmber);
-    }
-    for (int y = r.y; y < r.y + r.height; y += 2) {
-        canvas.set(r.x, y, kAmber);
-        canvas.set(r.x + r.width - 1, y, kAmber);
-    }
-}
-
-DialogRect inset(const DialogRect& r, int by) {
-    return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
-}
-
-// Top row of text whose capitals are centred in a box of the given top and height.
-int textTopCentred(int top, int height) {
-    return top + (height - kFontRowsAboveBaseline) / 2;
-}
 
 DialogRect windowedCheckRect() {
     return {kWindowedBoxRect.x, kWindowedBoxRect.y + (kWindowedBoxRect.height - kCheckSize) / 2, kCheckSize,
@@ -287,9 +239,7 @@ void SetupDialog::drawPanel(RgbCanvas& canvas) const {
 
 void SetupDialog::drawButton(RgbCanvas& canvas, const DialogRect& rect, const char* text, bool isDefault,
                              bool focused) const {
-    for (int y = 0; y < rect.height; ++y) {
-        canvas.fillRect(rect.x, rect.y + y, rect.width, 1, blend(kButtonTop, kButtonBottom, y, rect.height));
-    }
+    fillGradient(canvas, rect, kButtonTop, kButtonBottom);
     DialogRect bevel = rect;
     if (isDefault) {
         // The default button wears a copper ring.
@@ -311,17 +261,9 @@ void SetupDialog::drawCombo(RgbCanvas& canvas) const {
     frameRect(canvas, field, kShadow, kLight);
     const DialogRect button{field.x + field.width - 1 - kComboButtonWidth, field.y + 1, kComboButtonWidth,
                             field.height - 2};
-    for (int y = 0; y < button.height; ++y) {
-        canvas.fillRect(button.x, button.y + y, button.width, 1,
-                        blend(kButtonTop, kButtonBottom, y, button.height));
-    }
-    frameRect(canvas, button, kLight, kShadow);
-    // The arrow: a small triangle pointing down.
-    const int arrowX = button.x + button.width / 2;
-    const int arrowY = button.y + button.height / 2 - 2;
-    for (int row = 0; row < 4; ++row) {
-        canvas.fillRect(arrowX - 3 + row, arrowY + row, 7 - 2 * row, 1, listOpen_ ? kAmber : kText);
-    }
+    drawRaisedFace(canvas, button);
+    drawArrow(canvas, button.x + button.width / 2, button.y + button.height / 2 - 2, 4, true,
+              listOpen_ ? kAmber : kText);
     const DialogRect textArea{field.x + 2, field.y + 2, field.width - kComboButtonWidth - 5,
                               field.height - 4};
     const bool focused = focus_ == DialogControl::kResolution;

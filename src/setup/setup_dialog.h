@@ -11,31 +11,11 @@
 #include "pictures/dialog_picture.h"
 #include "platform/dialog_window.h"
 #include "setup/bitmap_font.h"
+#include "setup/dialog_rect.h"
 #include "shell/frame_sizes.h"
 #include "shell/show_sequence.h"
 
 namespace veldrin::setup {
-
-// The dialog's template is laid out in dialog units; with the dialog font's base units (6 by
-// 13 pixels) one unit is 6/4 pixel across and 13/8 pixel down, rounded to the nearest pixel.
-struct DialogRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
-};
-
-constexpr int dialogUnitsToPixelsX(int units) {
-    return (units * 6 + 2) / 4;
-}
-constexpr int dialogUnitsToPixelsY(int units) {
-    return (units * 13 + 4) / 8;
-}
-constexpr DialogRect dialogUnitRect(int x, int y, int width, int height) {
-    return {dialogUnitsToPixelsX(x), dialogUnitsToPixelsY(y), dialogUnitsToPixelsX(width),
-            dialogUnitsToPixelsY(height)};
-}
 
 // The dialog: 341 x 276 units, the picture at its top left. Where there is no picture, the
 // picture area shows the picture's grey fill.
