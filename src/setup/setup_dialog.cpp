@@ -72,6 +72,10 @@ DialogOutcome SetupDialog::handle(const DialogEvent& event) {
         case DialogEvent::Kind::kClick:
             onClick(event.x, event.y);
             break;
+        case DialogEvent::Kind::kRelease:
+        case DialogEvent::Kind::kMotion:
+        case DialogEvent::Kind::kWheel:
+            break;
     }
     return outcome_;
 }
@@ -155,6 +159,10 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
             }
             return;
         }
+        case DialogKey::kPageUp:
+        case DialogKey::kPageDown:
+        case DialogKey::kHome:
+        case DialogKey::kEnd:
         case DialogKey::kOther:
             return;
     }
