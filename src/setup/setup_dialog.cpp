@@ -2,6 +2,7 @@
 #include "setup/setup_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "setup/dialog_paint.h"
@@ -13,11 +14,7 @@ using platform::DialogEvent;
 using platform::DialogKey;
 
 constexpr const char* kDialogTitle = "Veldrin";
-constexpr int kComboFieldHeight = 21;  // the closed combo box: one line of the dialog font and its frame
 constexpr int kComboButtonWidth = 17;
-constexpr int kListEntryHeight = 16;
-// The list drops upward, over the picture: below the combo box the dialog ends.
-constexpr int kListHeight = kResolutionCount * kListEntryHeight + 2;
 constexpr int kCheckSize = 13;
 
 DialogRect windowedCheckRect() {
@@ -25,37 +22,42 @@ DialogRect windowedCheckRect() {
             kCheckSize};
 }
 
-}  // namespace
-
-SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory) : picture_(std::move(pictureMemory)) {}
-
-SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start)
-    : picture_(std::move(pictureMemory)), windowed_(start.windowed) {
-    for (int i = 0; i < kResolutionCount; ++i) {
-        if (kClassicFrameSizes[i].width == start.width && kClassicFrameSizes[i].height == start.height) {
-            selection_ = i;
-            highlighted_ = i;
+// The dropped list lies on the field's top edge and opens upward, over the picture: below the
+// box the dialog ends after a few pixels. It is as wide as the box, or wider where an entry's
+// text needs it (Native with its size), running out to the right like a wide combo list.
+DialogRect droppedListFrame(const ResolutionEntries& entries) {
+    const int rows = std::min(entries.count(), kMostListRows);
+    int widestText = 0;
+    for (int i = 0; i < entries.count(); ++i) {
+        for (bool windowed : {false, true}) {
+            widestText = std::max(widestText, textWidth(entries.label(i, windowed)));
         }
     }
+    const int scrollBar = entries.count() > rows ? DroppedList::kScrollBarWidth : 0;
+    const int width =
+        std::max(kResolutionComboRect.width, 2 + 2 * DroppedList::kTextIndent + widestText + scrollBar);
+    const int height = rows * DroppedList::kRowHeight + 2;
+    return {kResolutionComboRect.x, kResolutionComboRect.y - height + 1, width, height};
+}
+
+}  // namespace
+
+SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const DisplayRooms& rooms,
+                         const VideoChoice& start)
+    : picture_(std::move(pictureMemory)),
+      entries_(rooms),
+      selection_(entries_.indexOf(start)),
+      windowed_(start.windowed),
+      list_(droppedListFrame(entries_), entries_.count()) {
+    list_.open(selection_);
 }
 
 VideoChoice SetupDialog::choice() const {
-    const FrameSize& size = kClassicFrameSizes[selection_];
-    return VideoChoice{size.width, size.height, windowed_};
+    return entries_.choice(selection_, windowed_);
 }
 
 DialogRect SetupDialog::comboFieldRect() {
     return {kResolutionComboRect.x, kResolutionComboRect.y, kResolutionComboRect.width, kComboFieldHeight};
-}
-
-DialogRect SetupDialog::listRect() {
-    return {kResolutionComboRect.x, kResolutionComboRect.y - kListHeight + 1, kResolutionComboRect.width,
-            kListHeight};
-}
-
-DialogRect SetupDialog::listEntryRect(int index) {
-    const DialogRect list = listRect();
-    return {list.x + 1, list.y + 1 + index * kListEntryHeight, list.width - 2, kListEntryHeight};
 }
 
 DialogOutcome SetupDialog::handle(const DialogEvent& event) {
@@ -73,8 +75,15 @@ DialogOutcome SetupDialog::handle(const DialogEvent& event) {
             onClick(event.x, event.y);
             break;
         case DialogEvent::Kind::kRelease:
+            list_.release();
+            break;
         case DialogEvent::Kind::kMotion:
+            if (listOpen_) {
+                list_.pointerMoved(event.x, event.y);
+            }
+            break;
         case DialogEvent::Kind::kWheel:
+            onWheel(event.wheelNotches, event.x, event.y);
             break;
     }
     return outcome_;
@@ -108,20 +117,30 @@ void SetupDialog::moveFocus(int step) {
 
 void SetupDialog::openList() {
     listOpen_ = true;
-    highlighted_ = selection_;
+    list_.open(selection_);
 }
 
 void SetupDialog::closeList(bool takeHighlighted) {
     if (takeHighlighted) {
-        selection_ = highlighted_;
+        selection_ = list_.highlighted();
     }
+    list_.release();
     listOpen_ = false;
+}
+
+void SetupDialog::stepSelection(int step) {
+    selection_ = std::clamp(selection_ + step, 0, entries_.count() - 1);
 }
 
 void SetupDialog::onKey(DialogKey key, bool shift) {
     switch (key) {
         case DialogKey::kEscape:
-            outcome_ = DialogOutcome::kDie;
+            // Escape first takes back an open list, as a drop-down list does; then it is "Die".
+            if (listOpen_) {
+                closeList(false);
+            } else {
+                outcome_ = DialogOutcome::kDie;
+            }
             return;
         case DialogKey::kEnter:
             // Enter is always "Demo", the default button; an entry picked in the open list counts.
@@ -150,10 +169,10 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
         case DialogKey::kDown: {
             const int step = key == DialogKey::kUp ? -1 : 1;
             if (listOpen_) {
-                highlighted_ = std::clamp(highlighted_ + step, 0, kResolutionCount - 1);
+                list_.moveHighlight(step);
             } else if (focus_ == DialogControl::kResolution) {
                 // A closed drop-down list steps through its entries.
-                selection_ = std::clamp(selection_ + step, 0, kResolutionCount - 1);
+                stepSelection(step);
             } else {
                 moveFocus(step);
             }
@@ -162,7 +181,20 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
         case DialogKey::kPageUp:
         case DialogKey::kPageDown:
         case DialogKey::kHome:
-        case DialogKey::kEnd:
+        case DialogKey::kEnd: {
+            // A page is the rows the dropped list shows; Home and End go to the ends.
+            const int page = list_.rowCount();
+            const int step = key == DialogKey::kPageUp     ? -page
+                             : key == DialogKey::kPageDown ? page
+                             : key == DialogKey::kHome     ? -entries_.count()
+                                                           : entries_.count();
+            if (listOpen_) {
+                list_.moveHighlight(step);
+            } else if (focus_ == DialogControl::kResolution) {
+                stepSelection(step);
+            }
+            return;
+        }
         case DialogKey::kOther:
             return;
     }
@@ -170,15 +202,17 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
 
 void SetupDialog::onClick(int x, int y) {
     if (listOpen_) {
-        // A click with the list open either picks an entry or just closes the list.
-        for (int i = 0; i < kResolutionCount; ++i) {
-            if (listEntryRect(i).contains(x, y)) {
-                highlighted_ = i;
+        // A click with the list open picks an entry, works its scroll bar, or just closes it.
+        switch (list_.press(x, y)) {
+            case DroppedList::Hit::kEntry:
                 closeList(true);
                 return;
-            }
+            case DroppedList::Hit::kInside:
+                return;
+            case DroppedList::Hit::kOutside:
+                closeList(false);
+                return;
         }
-        closeList(false);
         return;
     }
     if (kDemoButtonRect.contains(x, y)) {
@@ -196,6 +230,18 @@ void SetupDialog::onClick(int x, int y) {
     }
 }
 
+void SetupDialog::onWheel(int notches, int x, int y) {
+    // The wheel scrolls an open list wherever the pointer is, as the list holds the mouse while
+    // it is dropped; the entry that comes under a pointer resting on the rows is highlighted, as
+    // if the pointer had moved onto it. A closed list ignores the wheel, so that no turn
+    // meant for something else changes the size unseen.
+    if (!listOpen_) {
+        return;
+    }
+    list_.scrollBy(notches * DroppedList::kWheelRows);
+    list_.pointerMoved(x, y);
+}
+
 // ---- Drawing ----
 
 void SetupDialog::render(RgbCanvas& canvas) const {
@@ -208,7 +254,11 @@ void SetupDialog::render(RgbCanvas& canvas) const {
     drawButton(canvas, kDemoButtonRect, "Demo", true, focus_ == DialogControl::kDemo);
     drawButton(canvas, kDieButtonRect, "Die", false, focus_ == DialogControl::kDie);
     if (listOpen_) {
-        drawList(canvas);
+        std::vector<std::string> labels;
+        for (int i = 0; i < entries_.count(); ++i) {
+            labels.push_back(entries_.label(i, windowed_));
+        }
+        list_.draw(canvas, labels);
     }
 }
 
@@ -278,25 +328,10 @@ void SetupDialog::drawCombo(RgbCanvas& canvas) const {
     if (focused) {
         canvas.fillRect(textArea.x, textArea.y, textArea.width, textArea.height, kHighlight);
     }
-    drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height),
-             frameSizeName(kClassicFrameSizes[selection_]), kText);
+    drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height), entries_.fieldLabel(selection_),
+             kText);
     if (focused) {
         focusRect(canvas, textArea);
-    }
-}
-
-void SetupDialog::drawList(RgbCanvas& canvas) const {
-    const DialogRect list = listRect();
-    canvas.fillRect(list.x, list.y, list.width, list.height, kWell);
-    frameRect(canvas, list, kCopper, kCopperDark);
-    for (int i = 0; i < kResolutionCount; ++i) {
-        const DialogRect entry = listEntryRect(i);
-        const bool lit = i == highlighted_;
-        if (lit) {
-            canvas.fillRect(entry.x, entry.y, entry.width, entry.height, kHighlight);
-        }
-        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height),
-                 frameSizeName(kClassicFrameSizes[i]), lit ? kText : kTextDim);
     }
 }
 
@@ -327,18 +362,25 @@ void SetupDialog::drawCheckBox(RgbCanvas& canvas) const {
 // ---- Running it ----
 
 SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
-                                 VideoChoice& choice, std::string& error) {
+                                 const DisplayRooms& rooms, VideoChoice& choice, std::string& error) {
     if (!window.open(kSetupDialogWidth, kSetupDialogHeight, kDialogTitle, error)) {
         window.close();
         return SetupDialogResult::kUnavailable;
     }
-    SetupDialog dialog(std::move(pictureMemory), choice);
+    SetupDialog dialog(std::move(pictureMemory), rooms, choice);
     RgbCanvas canvas(kSetupDialogWidth, kSetupDialogHeight);
     dialog.render(canvas);
     window.show(canvas.data());
+    // The pointer moving over the dialog sends a stream of events that mostly change nothing;
+    // the window is only given a picture that differs from the one it shows.
+    RgbCanvas next(kSetupDialogWidth, kSetupDialogHeight);
+    const std::size_t canvasBytes = static_cast<std::size_t>(kSetupDialogWidth) * kSetupDialogHeight * 3;
     while (dialog.handle(window.waitEvent()) == DialogOutcome::kOpen) {
-        dialog.render(canvas);
-        window.show(canvas.data());
+        dialog.render(next);
+        if (std::memcmp(next.data(), canvas.data(), canvasBytes) != 0) {
+            std::swap(canvas, next);
+            window.show(canvas.data());
+        }
     }
     window.close();
     if (dialog.outcome() == DialogOutcome::kDemo) {

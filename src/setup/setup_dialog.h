@@ -12,6 +12,8 @@
 #include "platform/dialog_window.h"
 #include "setup/bitmap_font.h"
 #include "setup/dialog_rect.h"
+#include "setup/dropped_list.h"
+#include "setup/resolution_entries.h"
 #include "shell/frame_sizes.h"
 #include "shell/show_sequence.h"
 
@@ -31,9 +33,13 @@ inline constexpr DialogRect kResolutionComboRect = dialogUnitRect(106, 241, 66, 
 inline constexpr DialogRect kWindowedBoxRect = dialogUnitRect(181, 243, 49, 10);
 inline constexpr DialogRect kResolutionLabelRect = dialogUnitRect(67, 243, 34, 8);
 
-// The resolution list is the table of frame sizes, in its order, starting on its default.
-inline constexpr int kResolutionCount = kClassicFrameSizeCount;
-inline constexpr int kDefaultResolution = kDefaultFrameSizeIndex;
+// The resolution list starts on 640x480, the fourth of the classic sizes that open it.
+inline constexpr int kDefaultResolution = ResolutionEntries::defaultIndex();
+// The resolution box is 66 units tall in the template: the field and, below it, its dropped
+// list. The dropped list shows as many rows as that leaves room for, and scrolls through the rest.
+inline constexpr int kComboFieldHeight = 21;  // one line of the dialog font and its frame
+inline constexpr int kMostListRows =
+    (kResolutionComboRect.height - kComboFieldHeight - 2) / DroppedList::kRowHeight;
 
 // The controls that take the keyboard, in the template's order, which is the Tab order.
 enum class DialogControl : std::uint8_t { kDemo, kDie, kResolution, kWindowed };
@@ -45,26 +51,27 @@ class SetupDialog {
   public:
     // pictureMemory: the picture as a 24-bit bitmap, 512 x 384, bottom row first (3 bytes per
     // pixel: blue, green, red); empty when there is none, and the area stays grey.
-    explicit SetupDialog(std::vector<std::uint8_t> pictureMemory);
-    // Starts on the given choice (the one remembered from the last run) instead of the defaults;
-    // a size the list does not hold leaves the list on its default.
-    SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start);
+    // rooms: the display's room, which decides the sizes the list offers after the classic ones.
+    // start: the choice to start on (the one remembered from the last run); a size the list does
+    // not hold leaves the list on its default.
+    explicit SetupDialog(std::vector<std::uint8_t> pictureMemory, const DisplayRooms& rooms = {},
+                         const VideoChoice& start = {});
 
-    // Applies a key, click or close request; returns the outcome so far.
+    // Applies a key, mouse event or close request; returns the outcome so far.
     DialogOutcome handle(const platform::DialogEvent& event);
 
     DialogOutcome outcome() const { return outcome_; }
     // The choice "Demo" makes: the selected size and whether "Windowed" is ticked.
     VideoChoice choice() const;
 
+    const ResolutionEntries& entries() const { return entries_; }
     int selection() const { return selection_; }
     bool windowedTicked() const { return windowed_; }
     DialogControl focus() const { return focus_; }
     bool listOpen() const { return listOpen_; }
-    int highlighted() const { return highlighted_; }
-    // Where the dropped list is, and its rows.
-    static DialogRect listRect();
-    static DialogRect listEntryRect(int index);
+    int highlighted() const { return list_.highlighted(); }
+    // The dropped list: where it lies, its rows and scroll bar (whether open or not).
+    const DroppedList& list() const { return list_; }
     static DialogRect comboFieldRect();
 
     // Draws the whole dialog (kSetupDialogWidth x kSetupDialogHeight).
@@ -75,23 +82,26 @@ class SetupDialog {
     void moveFocus(int step);
     void openList();
     void closeList(bool takeHighlighted);
+    // What the keys that move through the list do while it is closed: step the selection.
+    void stepSelection(int step);
     void onKey(platform::DialogKey key, bool shift);
     void onClick(int x, int y);
+    void onWheel(int notches, int x, int y);
 
     void drawPicture(RgbCanvas& canvas) const;
     void drawPanel(RgbCanvas& canvas) const;
     void drawButton(RgbCanvas& canvas, const DialogRect& rect, const char* text, bool isDefault,
                     bool focused) const;
     void drawCombo(RgbCanvas& canvas) const;
-    void drawList(RgbCanvas& canvas) const;
     void drawCheckBox(RgbCanvas& canvas) const;
 
     std::vector<std::uint8_t> picture_;
+    ResolutionEntries entries_;
     int selection_ = kDefaultResolution;
     bool windowed_ = false;
     DialogControl focus_ = DialogControl::kDemo;
     bool listOpen_ = false;
-    int highlighted_ = kDefaultResolution;
+    DroppedList list_;
     DialogOutcome outcome_ = DialogOutcome::kOpen;
 };
 
@@ -101,9 +111,9 @@ enum class SetupDialogResult : std::uint8_t {
     kUnavailable,  // the window could not be opened (error says why); choice is unchanged
 };
 
-// Shows the dialog in the window, starting on choice, and runs it until "Demo" or "Die", then
-// closes the window.
+// Shows the dialog in the window, its list made for the display's rooms, starting on choice,
+// and runs it until "Demo" or "Die", then closes the window.
 SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
-                                 VideoChoice& choice, std::string& error);
+                                 const DisplayRooms& rooms, VideoChoice& choice, std::string& error);
 
 }  // namespace veldrin::setup
