@@ -1,7 +1,7 @@
 // The setup dialog: the resolution and window choice over the dialog's picture, before the show.
 //
-// SetupDialog is the dialog itself (its controls, what keys and clicks do to them, how it
-// looks), independent of any window; runSetupDialog shows it in a platform dialog window.
+// SetupDialog is the dialog itself (its controls, what the keys and the mouse do to them, how
+// it looks), independent of any window; runSetupDialog shows it in a platform dialog window.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,8 @@ inline constexpr DialogRect kResolutionLabelRect = dialogUnitRect(67, 243, 34, 8
 // The resolution list starts on 640x480, the fourth of the classic sizes that open it.
 inline constexpr int kDefaultResolution = ResolutionEntries::defaultIndex();
 // The resolution box is 66 units tall in the template: the field and, below it, its dropped
-// list. The dropped list shows as many rows as that leaves room for, and scrolls through the rest.
+// list. The dropped list shows as many rows as that leaves room for inside its border, and
+// scrolls through the rest.
 inline constexpr int kComboFieldHeight = 21;  // one line of the dialog font and its frame
 inline constexpr int kMostListRows =
     (kResolutionComboRect.height - kComboFieldHeight - 2) / DroppedList::kRowHeight;
@@ -53,7 +54,7 @@ class SetupDialog {
     // pixel: blue, green, red); empty when there is none, and the area stays grey.
     // rooms: the display's room, which decides the sizes the list offers after the classic ones.
     // start: the choice to start on (the one remembered from the last run); a size the list does
-    // not hold leaves the list on its default.
+    // not hold, or Native where there is no Native entry, leaves the list on its default.
     explicit SetupDialog(std::vector<std::uint8_t> pictureMemory, const DisplayRooms& rooms = {},
                          const VideoChoice& start = {});
 
