@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/embedded_pictures.h"
@@ -18,6 +19,7 @@
 #include "pictures/hidden_screen.h"
 #include "pictures/picture_part.h"
 #include "platform/sdl_dialog_window.h"
+#include "platform/sdl_display.h"
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
 #include "scene/scene_runner.h"
@@ -106,11 +108,19 @@ PartTable buildPartTable() {
 
 namespace {
 
-// The setup dialog in its own SDL window, over the built-in dialog picture. If no window can
-// be opened the show goes on with the dialog's defaults (640 x 480, full screen) and says so.
+std::optional<FrameSize> frameSizeOf(const std::optional<platform::ScreenRoom>& room) {
+    return room ? std::optional<FrameSize>(FrameSize{room->width, room->height}) : std::nullopt;
+}
+
+// The setup dialog in its own SDL window, over the built-in dialog picture, offering the sizes
+// the display has room for. If no window can be opened the show goes on with the dialog's
+// defaults (640 x 480, full screen) and says so.
 bool runSetupDialogWindow(platform::SdlDialogWindow& window, VideoChoice& choice) {
+    const setup::DisplayRooms rooms{frameSizeOf(platform::measureScreenRoom(true)),
+                                    frameSizeOf(platform::measureScreenRoom(false))};
     std::string error;
-    switch (setup::runSetupDialog(window, buildDialogPictureMemory(embeddedDialogPicture()), choice, error)) {
+    switch (setup::runSetupDialog(window, buildDialogPictureMemory(embeddedDialogPicture()), rooms, choice,
+                                  error)) {
         case setup::SetupDialogResult::kDemo:
             return true;
         case setup::SetupDialogResult::kDie:

@@ -18,6 +18,14 @@ DialogKey dialogKeyOf(SDL_Keycode key) {
             return DialogKey::kLeft;
         case SDLK_RIGHT:
             return DialogKey::kRight;
+        case SDLK_PAGEUP:
+            return DialogKey::kPageUp;
+        case SDLK_PAGEDOWN:
+            return DialogKey::kPageDown;
+        case SDLK_HOME:
+            return DialogKey::kHome;
+        case SDLK_END:
+            return DialogKey::kEnd;
         case SDLK_TAB:
             return DialogKey::kTab;
         case SDLK_SPACE:
@@ -30,6 +38,13 @@ DialogKey dialogKeyOf(SDL_Keycode key) {
         default:
             return DialogKey::kOther;
     }
+}
+
+DialogEvent pointerEvent(DialogEvent::Kind kind, int x, int y) {
+    DialogEvent event{kind};
+    event.x = x;
+    event.y = y;
+    return event;
 }
 
 // SDL drivers that draw into memory only: a dialog there could never be answered.
@@ -158,13 +173,29 @@ DialogEvent SdlDialogWindow::waitEvent() {
                 return key;
             }
             case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT) {
-                    DialogEvent click{DialogEvent::Kind::kClick};
-                    click.x = event.button.x;
-                    click.y = event.button.y;
-                    return click;
+                    return pointerEvent(event.type == SDL_MOUSEBUTTONDOWN ? DialogEvent::Kind::kClick
+                                                                          : DialogEvent::Kind::kRelease,
+                                        event.button.x, event.button.y);
                 }
                 break;
+            case SDL_MOUSEMOTION:
+                return pointerEvent(DialogEvent::Kind::kMotion, event.motion.x, event.motion.y);
+            case SDL_MOUSEWHEEL: {
+                // SDL counts turns away from the user as positive. A device set to "natural"
+                // scrolling comes flipped, and stays so: that is how its user wants lists to move.
+                const int away = event.wheel.y;
+                if (away == 0) {
+                    break;
+                }
+                int x = 0;
+                int y = 0;
+                SDL_GetMouseState(&x, &y);
+                DialogEvent wheel = pointerEvent(DialogEvent::Kind::kWheel, x, y);
+                wheel.wheelNotches = -away;
+                return wheel;
+            }
             default:
                 break;
         }

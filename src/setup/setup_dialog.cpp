@@ -2,7 +2,10 @@
 #include "setup/setup_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#include "setup/dialog_paint.h"
 
 namespace veldrin::setup {
 namespace {
@@ -11,99 +14,50 @@ using platform::DialogEvent;
 using platform::DialogKey;
 
 constexpr const char* kDialogTitle = "Veldrin";
-constexpr int kComboFieldHeight = 21;  // the closed combo box: one line of the dialog font and its frame
 constexpr int kComboButtonWidth = 17;
-constexpr int kListEntryHeight = 16;
-// The list drops upward, over the picture: below the combo box the dialog ends.
-constexpr int kListHeight = kResolutionCount * kListEntryHeight + 2;
 constexpr int kCheckSize = 13;
-
-// The palette: slate for the face, copper and amber for what is active.
-constexpr Rgb kFaceTop{0x1F, 0x27, 0x2E};
-constexpr Rgb kFaceBottom{0x12, 0x17, 0x1C};
-constexpr Rgb kCopper{0xB8, 0x6E, 0x3C};
-constexpr Rgb kCopperDark{0x5E, 0x36, 0x1E};
-constexpr Rgb kAmber{0xF0, 0xB0, 0x58};
-constexpr Rgb kText{0xD4, 0xDA, 0xDE};
-constexpr Rgb kTextDim{0x8C, 0x98, 0xA0};
-constexpr Rgb kWell{0x0C, 0x10, 0x14};
-constexpr Rgb kShadow{0x06, 0x08, 0x0A};
-constexpr Rgb kLight{0x5A, 0x66, 0x6E};
-constexpr Rgb kButtonTop{0x38, 0x43, 0x4B};
-constexpr Rgb kButtonBottom{0x24, 0x2C, 0x33};
-constexpr Rgb kHighlight{0x8E, 0x4E, 0x26};
-
-Rgb blend(Rgb a, Rgb b, int numerator, int denominator) {
-    auto channel = [&](std::uint8_t x, std::uint8_t y) {
-        return static_cast<std::uint8_t>(x + (static_cast<int>(y) - x) * numerator / denominator);
-    };
-    return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue)};
-}
-
-void frameRect(RgbCanvas& canvas, const DialogRect& r, Rgb topLeft, Rgb bottomRight) {
-    canvas.fillRect(r.x, r.y, r.width, 1, topLeft);
-    canvas.fillRect(r.x, r.y, 1, r.height, topLeft);
-    canvas.fillRect(r.x, r.y + r.height - 1, r.width, 1, bottomRight);
-    canvas.fillRect(r.x + r.width - 1, r.y, 1, r.height, bottomRight);
-}
-
-// The classic dotted focus rectangle, in amber.
-void focusRect(RgbCanvas& canvas, const DialogRect& r) {
-    for (int x = r.x; x < r.x + r.width; x += 2) {
-        canvas.set(x, r.y, kAmber);
-        canvas.set(x, r.y + r.height - 1, kAmber);
-    }
-    for (int y = r.y; y < r.y + r.height; y += 2) {
-        canvas.set(r.x, y, kAmber);
-        canvas.set(r.x + r.width - 1, y, kAmber);
-    }
-}
-
-DialogRect inset(const DialogRect& r, int by) {
-    return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
-}
-
-// Top row of text whose capitals are centred in a box of the given top and height.
-int textTopCentred(int top, int height) {
-    return top + (height - kFontRowsAboveBaseline) / 2;
-}
 
 DialogRect windowedCheckRect() {
     return {kWindowedBoxRect.x, kWindowedBoxRect.y + (kWindowedBoxRect.height - kCheckSize) / 2, kCheckSize,
             kCheckSize};
 }
 
-}  // namespace
-
-SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory) : picture_(std::move(pictureMemory)) {}
-
-SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const VideoChoice& start)
-    : picture_(std::move(pictureMemory)), windowed_(start.windowed) {
-    for (int i = 0; i < kResolutionCount; ++i) {
-        if (kClassicFrameSizes[i].width == start.width && kClassicFrameSizes[i].height == start.height) {
-            selection_ = i;
-            highlighted_ = i;
+// The dropped list lies on the field's top edge and opens upward, over the picture: below the
+// box the dialog ends after a few pixels. It is as wide as the box, or wider where an entry's
+// text needs it (Native with its size), running out to the right like a wide combo list.
+DialogRect droppedListFrame(const ResolutionEntries& entries) {
+    const int rows = std::min(entries.count(), kMostListRows);
+    int widestText = 0;
+    for (int i = 0; i < entries.count(); ++i) {
+        for (bool windowed : {false, true}) {
+            widestText = std::max(widestText, textWidth(entries.label(i, windowed)));
         }
     }
+    const int scrollBar = entries.count() > rows ? DroppedList::kScrollBarWidth : 0;
+    const int width =
+        std::max(kResolutionComboRect.width, 2 + 2 * DroppedList::kTextIndent + widestText + scrollBar);
+    const int height = rows * DroppedList::kRowHeight + 2;
+    return {kResolutionComboRect.x, kResolutionComboRect.y - height + 1, width, height};
+}
+
+}  // namespace
+
+SetupDialog::SetupDialog(std::vector<std::uint8_t> pictureMemory, const DisplayRooms& rooms,
+                         const VideoChoice& start)
+    : picture_(std::move(pictureMemory)),
+      entries_(rooms),
+      selection_(entries_.indexOf(start)),
+      windowed_(start.windowed),
+      list_(droppedListFrame(entries_), entries_.count()) {
+    list_.open(selection_);
 }
 
 VideoChoice SetupDialog::choice() const {
-    const FrameSize& size = kClassicFrameSizes[selection_];
-    return VideoChoice{size.width, size.height, windowed_};
+    return entries_.choice(selection_, windowed_);
 }
 
 DialogRect SetupDialog::comboFieldRect() {
     return {kResolutionComboRect.x, kResolutionComboRect.y, kResolutionComboRect.width, kComboFieldHeight};
-}
-
-DialogRect SetupDialog::listRect() {
-    return {kResolutionComboRect.x, kResolutionComboRect.y - kListHeight + 1, kResolutionComboRect.width,
-            kListHeight};
-}
-
-DialogRect SetupDialog::listEntryRect(int index) {
-    const DialogRect list = listRect();
-    return {list.x + 1, list.y + 1 + index * kListEntryHeight, list.width - 2, kListEntryHeight};
 }
 
 DialogOutcome SetupDialog::handle(const DialogEvent& event) {
@@ -119,6 +73,17 @@ DialogOutcome SetupDialog::handle(const DialogEvent& event) {
             break;
         case DialogEvent::Kind::kClick:
             onClick(event.x, event.y);
+            break;
+        case DialogEvent::Kind::kRelease:
+            list_.release();
+            break;
+        case DialogEvent::Kind::kMotion:
+            if (listOpen_) {
+                list_.pointerMoved(event.x, event.y);
+            }
+            break;
+        case DialogEvent::Kind::kWheel:
+            onWheel(event.wheelNotches, event.x, event.y);
             break;
     }
     return outcome_;
@@ -152,20 +117,30 @@ void SetupDialog::moveFocus(int step) {
 
 void SetupDialog::openList() {
     listOpen_ = true;
-    highlighted_ = selection_;
+    list_.open(selection_);
 }
 
 void SetupDialog::closeList(bool takeHighlighted) {
     if (takeHighlighted) {
-        selection_ = highlighted_;
+        selection_ = list_.highlighted();
     }
+    list_.release();
     listOpen_ = false;
+}
+
+void SetupDialog::stepSelection(int step) {
+    selection_ = std::clamp(selection_ + step, 0, entries_.count() - 1);
 }
 
 void SetupDialog::onKey(DialogKey key, bool shift) {
     switch (key) {
         case DialogKey::kEscape:
-            outcome_ = DialogOutcome::kDie;
+            // Escape first takes back an open list, as a drop-down list does; then it is "Die".
+            if (listOpen_) {
+                closeList(false);
+            } else {
+                outcome_ = DialogOutcome::kDie;
+            }
             return;
         case DialogKey::kEnter:
             // Enter is always "Demo", the default button; an entry picked in the open list counts.
@@ -194,12 +169,29 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
         case DialogKey::kDown: {
             const int step = key == DialogKey::kUp ? -1 : 1;
             if (listOpen_) {
-                highlighted_ = std::clamp(highlighted_ + step, 0, kResolutionCount - 1);
+                list_.moveHighlight(step);
             } else if (focus_ == DialogControl::kResolution) {
                 // A closed drop-down list steps through its entries.
-                selection_ = std::clamp(selection_ + step, 0, kResolutionCount - 1);
+                stepSelection(step);
             } else {
                 moveFocus(step);
+            }
+            return;
+        }
+        case DialogKey::kPageUp:
+        case DialogKey::kPageDown:
+        case DialogKey::kHome:
+        case DialogKey::kEnd: {
+            // A page is the rows the dropped list shows; Home and End go to the ends.
+            const int page = list_.rowCount();
+            const int step = key == DialogKey::kPageUp     ? -page
+                             : key == DialogKey::kPageDown ? page
+                             : key == DialogKey::kHome     ? -entries_.count()
+                                                           : entries_.count();
+            if (listOpen_) {
+                list_.moveHighlight(step);
+            } else if (focus_ == DialogControl::kResolution) {
+                stepSelection(step);
             }
             return;
         }
@@ -210,15 +202,17 @@ void SetupDialog::onKey(DialogKey key, bool shift) {
 
 void SetupDialog::onClick(int x, int y) {
     if (listOpen_) {
-        // A click with the list open either picks an entry or just closes the list.
-        for (int i = 0; i < kResolutionCount; ++i) {
-            if (listEntryRect(i).contains(x, y)) {
-                highlighted_ = i;
+        // A click with the list open picks an entry, works its scroll bar, or just closes it.
+        switch (list_.press(x, y)) {
+            case DroppedList::Hit::kEntry:
                 closeList(true);
                 return;
-            }
+            case DroppedList::Hit::kInside:
+                return;
+            case DroppedList::Hit::kOutside:
+                closeList(false);
+                return;
         }
-        closeList(false);
         return;
     }
     if (kDemoButtonRect.contains(x, y)) {
@@ -236,6 +230,18 @@ void SetupDialog::onClick(int x, int y) {
     }
 }
 
+void SetupDialog::onWheel(int notches, int x, int y) {
+    // The wheel scrolls an open list wherever the pointer is, as the list holds the mouse while
+    // it is dropped; the entry that comes under a pointer resting on the rows is highlighted, as
+    // if the pointer had moved onto it. A closed list ignores the wheel, so that no turn
+    // meant for something else changes the size unseen.
+    if (!listOpen_) {
+        return;
+    }
+    list_.scrollBy(notches * DroppedList::kWheelRows);
+    list_.pointerMoved(x, y);
+}
+
 // ---- Drawing ----
 
 void SetupDialog::render(RgbCanvas& canvas) const {
@@ -248,7 +254,11 @@ void SetupDialog::render(RgbCanvas& canvas) const {
     drawButton(canvas, kDemoButtonRect, "Demo", true, focus_ == DialogControl::kDemo);
     drawButton(canvas, kDieButtonRect, "Die", false, focus_ == DialogControl::kDie);
     if (listOpen_) {
-        drawList(canvas);
+        std::vector<std::string> labels;
+        for (int i = 0; i < entries_.count(); ++i) {
+            labels.push_back(entries_.label(i, windowed_));
+        }
+        list_.draw(canvas, labels);
     }
 }
 
@@ -287,9 +297,7 @@ void SetupDialog::drawPanel(RgbCanvas& canvas) const {
 
 void SetupDialog::drawButton(RgbCanvas& canvas, const DialogRect& rect, const char* text, bool isDefault,
                              bool focused) const {
-    for (int y = 0; y < rect.height; ++y) {
-        canvas.fillRect(rect.x, rect.y + y, rect.width, 1, blend(kButtonTop, kButtonBottom, y, rect.height));
-    }
+    fillGradient(canvas, rect, kButtonTop, kButtonBottom);
     DialogRect bevel = rect;
     if (isDefault) {
         // The default button wears a copper ring.
@@ -311,42 +319,19 @@ void SetupDialog::drawCombo(RgbCanvas& canvas) const {
     frameRect(canvas, field, kShadow, kLight);
     const DialogRect button{field.x + field.width - 1 - kComboButtonWidth, field.y + 1, kComboButtonWidth,
                             field.height - 2};
-    for (int y = 0; y < button.height; ++y) {
-        canvas.fillRect(button.x, button.y + y, button.width, 1,
-                        blend(kButtonTop, kButtonBottom, y, button.height));
-    }
-    frameRect(canvas, button, kLight, kShadow);
-    // The arrow: a small triangle pointing down.
-    const int arrowX = button.x + button.width / 2;
-    const int arrowY = button.y + button.height / 2 - 2;
-    for (int row = 0; row < 4; ++row) {
-        canvas.fillRect(arrowX - 3 + row, arrowY + row, 7 - 2 * row, 1, listOpen_ ? kAmber : kText);
-    }
+    drawRaisedFace(canvas, button);
+    drawArrow(canvas, button.x + button.width / 2, button.y + button.height / 2 - 2, 4, true,
+              listOpen_ ? kAmber : kText);
     const DialogRect textArea{field.x + 2, field.y + 2, field.width - kComboButtonWidth - 5,
                               field.height - 4};
     const bool focused = focus_ == DialogControl::kResolution;
     if (focused) {
         canvas.fillRect(textArea.x, textArea.y, textArea.width, textArea.height, kHighlight);
     }
-    drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height),
-             frameSizeName(kClassicFrameSizes[selection_]), kText);
+    drawText(canvas, textArea.x + 4, textTopCentred(field.y, field.height), entries_.fieldLabel(selection_),
+             kText);
     if (focused) {
         focusRect(canvas, textArea);
-    }
-}
-
-void SetupDialog::drawList(RgbCanvas& canvas) const {
-    const DialogRect list = listRect();
-    canvas.fillRect(list.x, list.y, list.width, list.height, kWell);
-    frameRect(canvas, list, kCopper, kCopperDark);
-    for (int i = 0; i < kResolutionCount; ++i) {
-        const DialogRect entry = listEntryRect(i);
-        const bool lit = i == highlighted_;
-        if (lit) {
-            canvas.fillRect(entry.x, entry.y, entry.width, entry.height, kHighlight);
-        }
-        drawText(canvas, entry.x + 5, textTopCentred(entry.y, entry.height),
-                 frameSizeName(kClassicFrameSizes[i]), lit ? kText : kTextDim);
     }
 }
 
@@ -377,18 +362,25 @@ void SetupDialog::drawCheckBox(RgbCanvas& canvas) const {
 // ---- Running it ----
 
 SetupDialogResult runSetupDialog(platform::DialogWindow& window, std::vector<std::uint8_t> pictureMemory,
-                                 VideoChoice& choice, std::string& error) {
+                                 const DisplayRooms& rooms, VideoChoice& choice, std::string& error) {
     if (!window.open(kSetupDialogWidth, kSetupDialogHeight, kDialogTitle, error)) {
         window.close();
         return SetupDialogResult::kUnavailable;
     }
-    SetupDialog dialog(std::move(pictureMemory), choice);
+    SetupDialog dialog(std::move(pictureMemory), rooms, choice);
     RgbCanvas canvas(kSetupDialogWidth, kSetupDialogHeight);
     dialog.render(canvas);
     window.show(canvas.data());
+    // The pointer moving over the dialog sends a stream of events that mostly change nothing;
+    // the window is only given a picture that differs from the one it shows.
+    RgbCanvas next(kSetupDialogWidth, kSetupDialogHeight);
+    const std::size_t canvasBytes = static_cast<std::size_t>(kSetupDialogWidth) * kSetupDialogHeight * 3;
     while (dialog.handle(window.waitEvent()) == DialogOutcome::kOpen) {
-        dialog.render(canvas);
-        window.show(canvas.data());
+        dialog.render(next);
+        if (std::memcmp(next.data(), canvas.data(), canvasBytes) != 0) {
+            std::swap(canvas, next);
+            window.show(canvas.data());
+        }
     }
     window.close();
     if (dialog.outcome() == DialogOutcome::kDemo) {

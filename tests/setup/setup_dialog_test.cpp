@@ -7,33 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "dialog_events.h"
+
 namespace veldrin::setup {
 namespace {
 
-using platform::DialogEvent;
-using platform::DialogKey;
-
-DialogEvent key(DialogKey k, bool shift = false) {
-    DialogEvent e{DialogEvent::Kind::kKey, k};
-    e.shift = shift;
-    return e;
-}
-
-DialogEvent clickAt(const DialogRect& r) {
-    DialogEvent e{DialogEvent::Kind::kClick};
-    e.x = r.x + r.width / 2;
-    e.y = r.y + r.height / 2;
-    return e;
-}
-
-DialogEvent clickAt(int x, int y) {
-    DialogEvent e{DialogEvent::Kind::kClick};
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
-constexpr DialogEvent kClose{DialogEvent::Kind::kClose};
+using namespace test_events;
 
 struct Scenario {
     const char* name;
@@ -42,15 +21,9 @@ struct Scenario {
     VideoChoice choice;  // checked for "Demo"
 };
 
-const DialogKey kTab = DialogKey::kTab;
-const DialogKey kUp = DialogKey::kUp;
-const DialogKey kDown = DialogKey::kDown;
-const DialogKey kSpace = DialogKey::kSpace;
-const DialogKey kEnter = DialogKey::kEnter;
-const DialogKey kEscape = DialogKey::kEscape;
-
 std::vector<Scenario> scenarios() {
     const DialogRect field = SetupDialog::comboFieldRect();
+    const DroppedList list = SetupDialog({}).list();
     return {
         {"Enter at once: 640 x 480 full screen", {key(kEnter)}, DialogOutcome::kDemo, {640, 480, false}},
         {"Demo clicked at once", {clickAt(kDemoButtonRect)}, DialogOutcome::kDemo, {640, 480, false}},
@@ -64,15 +37,21 @@ std::vector<Scenario> scenarios() {
          DialogOutcome::kDemo,
          {320, 240, true}},
         {"mouse: 320 x 240 in a window",
-         {clickAt(field), clickAt(SetupDialog::listEntryRect(0)), clickAt(kWindowedBoxRect),
-          clickAt(kDemoButtonRect)},
+         {clickAt(field), clickAt(list.entryRect(0)), clickAt(kWindowedBoxRect), clickAt(kDemoButtonRect)},
          DialogOutcome::kDemo,
          {320, 240, true}},
         {"the list's highlight counts for Enter",
          {clickAt(field), key(kDown), key(kEnter)},
          DialogOutcome::kDemo,
          {800, 600, false}},
-        {"Escape with the list open is still Die", {clickAt(field), key(kEscape)}, DialogOutcome::kDie, {}},
+        {"Escape closes the open list, leaving its highlight; a second Escape is Die",
+         {clickAt(field), key(kDown), key(kEscape), key(kEscape)},
+         DialogOutcome::kDie,
+         {}},
+        {"Escape closes the open list and the selection stays",
+         {clickAt(field), key(kDown), key(kEscape), key(kEnter)},
+         DialogOutcome::kDemo,
+         {640, 480, false}},
         {"a click beside the open list only closes it",
          {clickAt(field), key(kUp), clickAt(5, 5), key(kEnter)},
          DialogOutcome::kDemo,
@@ -138,7 +117,7 @@ TEST(SetupDialog, ControlsSitWhereTheDialogUnitsPutThem) {
         EXPECT_LE(r.y + r.height, kSetupDialogHeight);
         EXPECT_LE(r.x + r.width, kSetupDialogWidth);
     }
-    EXPECT_GE(SetupDialog::listRect().y, 0);
+    EXPECT_GE(SetupDialog({}).list().frame().y, 0);
 }
 
 // A bottom-up 24-bit picture with the grey fill, memory row 382 (screen row 1) in one colour
@@ -235,11 +214,11 @@ TEST(RunSetupDialog, ShowsTheDialogUntilDemoAndHandsBackTheChoice) {
     window.events = {key(kTab), key(kTab), key(kDown), key(kTab), key(kSpace), clickAt(kDemoButtonRect)};
     VideoChoice choice;
     std::string error;
-    EXPECT_EQ(runSetupDialog(window, markedPicture(), choice, error), SetupDialogResult::kDemo);
+    EXPECT_EQ(runSetupDialog(window, markedPicture(), {}, choice, error), SetupDialogResult::kDemo);
     EXPECT_EQ(window.openedWidth, kSetupDialogWidth);
     EXPECT_EQ(window.openedHeight, kSetupDialogHeight);
     EXPECT_EQ(window.openedTitle, "Veldrin");
-    EXPECT_EQ(window.shown, 6);  // once at the start, then after every event that left it open
+    EXPECT_EQ(window.shown, 6);  // once at the start, then after every event that changed it
     EXPECT_EQ(window.firstPixel.red, 0x3F);
     EXPECT_EQ(window.closed, 1);
     EXPECT_EQ(choice.width, 800);
@@ -247,12 +226,29 @@ TEST(RunSetupDialog, ShowsTheDialogUntilDemoAndHandsBackTheChoice) {
     EXPECT_TRUE(choice.windowed);
 }
 
+TEST(RunSetupDialog, ShowsAPictureOnlyWhenTheDialogChanged) {
+    // The pointer moving over the dialog changes nothing until it moves over the open list's rows.
+    const DialogRect firstRow = SetupDialog({}).list().entryRect(0);
+    ScriptedWindow window;
+    window.events = {moveTo(10, 10),
+                     moveTo(20, 20),
+                     clickAt(SetupDialog::comboFieldRect()),
+                     moveTo(firstRow.x + 2, firstRow.y + 2),
+                     moveTo(firstRow.x + 3, firstRow.y + 3),
+                     key(kEscape),
+                     key(kEscape)};
+    VideoChoice choice;
+    std::string error;
+    EXPECT_EQ(runSetupDialog(window, {}, {}, choice, error), SetupDialogResult::kDie);
+    EXPECT_EQ(window.shown, 4);  // at the start, the list opened, its first row lit, the list closed
+}
+
 TEST(RunSetupDialog, DieLeavesTheChoiceAloneAndClosesTheWindow) {
     ScriptedWindow window;
     window.events = {key(kUp), key(kEscape)};
     VideoChoice choice{400, 300, true};
     std::string error;
-    EXPECT_EQ(runSetupDialog(window, {}, choice, error), SetupDialogResult::kDie);
+    EXPECT_EQ(runSetupDialog(window, {}, {}, choice, error), SetupDialogResult::kDie);
     EXPECT_EQ(window.closed, 1);
     EXPECT_EQ(choice.width, 400);
 }
@@ -262,7 +258,7 @@ TEST(RunSetupDialog, AWindowThatCannotOpenIsReported) {
     window.canOpen = false;
     VideoChoice choice;
     std::string error;
-    EXPECT_EQ(runSetupDialog(window, {}, choice, error), SetupDialogResult::kUnavailable);
+    EXPECT_EQ(runSetupDialog(window, {}, {}, choice, error), SetupDialogResult::kUnavailable);
     EXPECT_EQ(error, "no display");
     EXPECT_EQ(window.shown, 0);
     EXPECT_EQ(choice.width, 640);
@@ -289,7 +285,7 @@ TEST(RunSetupDialog, StartsOnTheChoiceItIsGiven) {
         window.events.assign(c.events.begin(), c.events.end());
         VideoChoice choice = c.start;
         std::string error;
-        ASSERT_EQ(runSetupDialog(window, {}, choice, error), SetupDialogResult::kDemo);
+        ASSERT_EQ(runSetupDialog(window, {}, {}, choice, error), SetupDialogResult::kDemo);
         EXPECT_EQ(choice.width, c.expected.width) << c.start.width;
         EXPECT_EQ(choice.height, c.expected.height) << c.start.width;
         EXPECT_EQ(choice.windowed, c.expected.windowed) << c.start.width;
