@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "erz/erz_drawing.h"
+#include "shell/frame_sizes.h"
 
 namespace veldrin::erz {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 // fewer lines in its time. Those frames take the full 16.16 step.
 constexpr int kCanvasStepShift = 16;
 constexpr int kClassicStepShift = 8;
-constexpr std::int32_t kClassicStepWidthLimit = 800;
-constexpr std::int32_t kClassicStepHeightLimit = 600;
+constexpr std::int32_t kClassicStepWidthLimit = kLargestClassicFrameSize.width;
+constexpr std::int32_t kClassicStepHeightLimit = kLargestClassicFrameSize.height;
 
 std::int32_t canvasStep(std::int32_t canvasSpan, std::int32_t frameSpan, std::int32_t classicLimit) {
     if (frameSpan <= classicLimit) {

@@ -5,6 +5,7 @@
 #include "scene/credits.h"
 #include "scene/scene_loader.h"
 #include "shell/arena.h"
+#include "shell/frame_sizes.h"
 #include "shell/stream_readers.h"
 
 namespace veldrin {
@@ -14,6 +15,13 @@ constexpr std::int32_t kTintScale = 8192;  // level x strength at which a channe
 constexpr std::uint32_t kMaxBlockBytes = 0x7FFFFFFF;
 // A sprite whose base is this would divide by zero in its dissolve.
 constexpr std::int32_t kDissolveBaseLimit = 256;
+
+// The picture steps have 8 fraction bits on frames up to 800 wide (600 high), so that those frames
+// keep every pixel. On a larger frame the 8.8 steps' truncation adds up to whole picture columns and
+// rows: a 1920-wide frame would show 315 of the window's 320 columns, with the text 15 pixels right
+// of centre. Those frames take 16.16 steps.
+constexpr std::int32_t kClassicStepShift = 8;
+constexpr std::int32_t kFineStepShift = 16;
 
 // What the member stores of each element at the least: a tint's four values; an image's size, place,
 // timing and tint; a screen's scroll start and two image references.
@@ -168,8 +176,11 @@ CreditState* loadCredits(ShowContext& context) {
     }
     credits->nextTime = credits->firstTime;
     credits->screenIndex = 0;
-    credits->colStep = 81920 / surface.width;
-    credits->rowStep = (credits->pictureHeight * 256) / surface.height;
+    credits->stepShift = surface.width <= kLargestClassicFrameSize.width ? kClassicStepShift : kFineStepShift;
+    credits->colStep =
+        static_cast<std::int32_t>((std::int64_t{kCreditWindowColumns} << credits->stepShift) / surface.width);
+    credits->rowStep = static_cast<std::int32_t>(
+        (std::int64_t{credits->pictureHeight} << credits->stepShift) / surface.height);
     return credits;
 }
 

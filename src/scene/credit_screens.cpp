@@ -6,7 +6,9 @@
 namespace veldrin {
 namespace {
 
-constexpr std::int32_t kOne = 256;          // 8.8
+// The scroll position as the speed gives it, and the dissolve levels, are 8.8.
+constexpr std::int32_t kScrollShift = 8;
+constexpr std::int32_t kOne = 1 << kScrollShift;
 constexpr std::int32_t kSpeedScale = 1024;  // dissolve level change per ms is speed / 1024
 
 std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
@@ -17,11 +19,12 @@ std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
     return quotient;
 }
 
-// Draws the frame rows of one credit screen at picture column x (8.8).
+// Draws the frame rows of one credit screen at picture column x. Picture positions carry the steps'
+// fraction bits (stepShift).
 class CreditFrame {
   public:
-    CreditFrame(const CreditState& credits, FrameSurface& surface, std::int32_t x)
-        : credits_(credits), surface_(surface), x_(x) {}
+    CreditFrame(const CreditState& credits, FrameSurface& surface, std::int64_t x)
+        : credits_(credits), surface_(surface), x_(x), shift_(credits.stepShift) {}
 
     bool rowsLeft() const { return frameRow_ < surface_.height; }
     std::int64_t pictureRow() const { return r_; }
@@ -29,9 +32,9 @@ class CreditFrame {
     void backgroundRow() {
         std::uint32_t* out = surface_.row(frameRow_);
         const std::uint8_t* picture = pictureRowBytes();
-        std::int32_t column = x_;
+        std::int64_t column = x_;
         for (std::int32_t i = 0; i < surface_.width; ++i) {
-            out[i] = credits_.plainPalette[picture[column >> 8]];
+            out[i] = credits_.plainPalette[picture[column >> shift_]];
             column += credits_.colStep;
         }
         advance();
@@ -44,30 +47,32 @@ class CreditFrame {
         const std::uint8_t* picture = pictureRowBytes();
         const std::int32_t width = surface_.width;
         const std::int32_t left =
-            std::clamp<std::int64_t>(std::int64_t{sprite.x} * kOne / credits_.colStep, 0, width);
+            std::clamp<std::int64_t>(std::int64_t{sprite.x} * one() / credits_.colStep, 0, width);
         const std::int32_t middle =
-            std::clamp<std::int64_t>(std::int64_t{sprite.width} * kOne / credits_.colStep, 0, width - left);
-        const std::uint8_t* imageRow = image + ((r_ >> 8) - sprite.y) * sprite.width;
-        std::int32_t column = x_;
+            std::clamp<std::int64_t>(std::int64_t{sprite.width} * one() / credits_.colStep, 0, width - left);
+        const std::uint8_t* imageRow = image + ((r_ >> shift_) - sprite.y) * sprite.width;
+        std::int64_t column = x_;
         std::int32_t i = 0;
         for (; i < left; ++i, column += credits_.colStep) {
-            out[i] = credits_.plainPalette[picture[column >> 8]];
+            out[i] = credits_.plainPalette[picture[column >> shift_]];
         }
-        std::int32_t imageColumn = 0;
+        std::int64_t imageColumn = 0;
         for (std::int32_t end = left + middle; i < end; ++i, column += credits_.colStep) {
-            const std::int32_t level = std::min<std::int32_t>(imageRow[imageColumn >> 8], kTintLevels - 1);
-            out[i] = sprite.tint->level(level)[picture[column >> 8]];
+            const std::int32_t level =
+                std::min<std::int32_t>(imageRow[imageColumn >> shift_], kTintLevels - 1);
+            out[i] = sprite.tint->level(level)[picture[column >> shift_]];
             imageColumn += credits_.colStep;
         }
         for (; i < width; ++i, column += credits_.colStep) {
-            out[i] = credits_.plainPalette[picture[column >> 8]];
+            out[i] = credits_.plainPalette[picture[column >> shift_]];
         }
         advance();
     }
 
   private:
+    std::int64_t one() const { return std::int64_t{1} << shift_; }
     const std::uint8_t* pictureRowBytes() const {
-        return credits_.picture + (r_ >> 8) * credits_.pictureWidth;
+        return credits_.picture + (r_ >> shift_) * credits_.pictureWidth;
     }
     void advance() {
         r_ += credits_.rowStep;
@@ -76,24 +81,27 @@ class CreditFrame {
 
     const CreditState& credits_;
     FrameSurface& surface_;
-    std::int32_t x_;
-    std::int64_t r_ = 0;  // 8.8 picture row
+    std::int64_t x_;
+    std::int32_t shift_;
+    std::int64_t r_ = 0;  // picture row
     std::int32_t frameRow_ = 0;
 };
 
 void drawCreditFrame(const CreditState& credits, const CreditScreen& screen, FrameSurface& surface,
                      std::int32_t t, std::uint8_t* scratch) {
-    // The window's scroll position: never past the picture's last 320 columns (nor before its first),
-    // on a whole frame column.
+    // The window's scroll position, 8.8 as the scroll speed gives it: never past the picture's last 320
+    // columns (nor before its first); then with the steps' fraction bits, on a whole frame column.
     std::int64_t x = ((std::int64_t{t} * credits.scrollSpeed) >> 2) + std::int64_t{screen.scrollStart} * kOne;
     x = std::clamp<std::int64_t>(x, 0, std::int64_t{credits.pictureWidth - kCreditWindowColumns} * kOne);
+    x <<= credits.stepShift - kScrollShift;
     x -= x % credits.colStep;
-    CreditFrame frame(credits, surface, static_cast<std::int32_t>(x));
+    const std::int64_t one = std::int64_t{1} << credits.stepShift;
+    CreditFrame frame(credits, surface, x);
     for (const CreditSprite* sprite : {screen.spriteA, screen.spriteB}) {
         if (sprite == nullptr || sprite->start > t) {
             continue;
         }
-        while (frame.rowsLeft() && frame.pictureRow() < std::int64_t{sprite->y} * kOne) {
+        while (frame.rowsLeft() && frame.pictureRow() < std::int64_t{sprite->y} * one) {
             frame.backgroundRow();
         }
         const std::int64_t level =
@@ -104,7 +112,7 @@ void drawCreditFrame(const CreditState& credits, const CreditScreen& screen, Fra
                                scratch);
             image = scratch;
         }
-        while (frame.rowsLeft() && frame.pictureRow() < (std::int64_t{sprite->y} + sprite->height) * kOne) {
+        while (frame.rowsLeft() && frame.pictureRow() < (std::int64_t{sprite->y} + sprite->height) * one) {
             frame.imageRow(*sprite, image);
         }
     }

@@ -48,8 +48,11 @@ struct CreditState {
     // Run state.
     std::int32_t nextTime;  // scene time of the next screen
     std::int32_t screenIndex;
-    std::int32_t colStep;  // 8.8 picture columns per frame column: 320 columns span the frame
-    std::int32_t rowStep;  // 8.8 picture rows per frame row
+    // Fraction bits of the picture steps and of the positions they walk: 8, or 16 on frames larger
+    // than 800x600.
+    std::int32_t stepShift;
+    std::int32_t colStep;  // picture columns per frame column: 320 columns span the frame
+    std::int32_t rowStep;  // picture rows per frame row
 };
 
 // Reads "credits.bin" into the arena and builds the tint tables and the run state. Text images

@@ -7,6 +7,7 @@
 #include "scene/light_queue.h"
 #include "scene/scene_fills.h"
 #include "scene/scene_pixel.h"
+#include "shell/frame_sizes.h"
 #include "shell/rounding.h"
 
 namespace veldrin {
@@ -23,6 +24,26 @@ constexpr float kGlowU = 32768.0f;
 constexpr float kSpriteSpan = 32600.0f;
 constexpr float kAspectScale = 1.333333f;
 constexpr float kGlowSize = 10.666667f;
+
+// Sprite coordinates walk with 8 fraction bits on frames up to 800 wide (600 high), so that those
+// frames keep every pixel. The step per pixel is rounded up to a whole fraction unit, and the error
+// adds up along the sprite: on a larger frame a close lamp's glow covers thousands of pixels and the
+// 8.8 step would draw it at half its size, pulled towards its top-left corner. Those frames walk with
+// 24 fraction bits: the 8 texel bits then fill the 32-bit coordinate, which wraps at 256 texels just
+// as the 8.8 coordinate's integer part does.
+constexpr int kClassicSpriteFractionBits = 8;
+constexpr int kFineSpriteFractionBits = 24;
+
+int spriteFractionBits(std::int32_t frameWidth) {
+    return frameWidth <= kLargestClassicFrameSize.width ? kClassicSpriteFractionBits
+                                                        : kFineSpriteFractionBits;
+}
+
+// A sprite coordinate or step given in 8.8 (a float), times unit = 2^(fraction bits - 8), rounded
+// up; kept modulo 2^32, as the coordinates wrap at 256 texels anyway.
+std::uint32_t spriteCoordinate(float value8_8, float unit) {
+    return static_cast<std::uint32_t>(ceilFloatToInt64(value8_8 * unit));
+}
 
 struct SpriteShape {
     float factor;  // centre = lamp point + factor x (offX, offY)
@@ -148,27 +169,30 @@ void fillFlareSprite(SceneFrame& frame, const SceneLighting& lighting, const Fla
     if (columns <= 0 || rows <= 0 || x1 <= x0 || y1 <= y0) {
         return;
     }
-    const auto du =
-        static_cast<std::uint32_t>(ceilToInt((sprite.uRight - sprite.uLeft) * reciprocalOf(frame, columns)));
-    const auto dv =
-        static_cast<std::uint32_t>(ceilToInt((sprite.vBottom - sprite.vTop) * reciprocalOf(frame, rows)));
+    const int bits = spriteFractionBits(frame.width);
+    // 1 on the classic frames: there every coordinate below is the plain 8.8 value.
+    const auto unit = static_cast<float>(1 << (bits - kClassicSpriteFractionBits));
+    const std::uint32_t du =
+        spriteCoordinate((sprite.uRight - sprite.uLeft) * reciprocalOf(frame, columns), unit);
+    const std::uint32_t dv =
+        spriteCoordinate((sprite.vBottom - sprite.vTop) * reciprocalOf(frame, rows), unit);
     const std::uint8_t* scale =
         lighting.flareScale + std::clamp(amount, 0, kMaxFlareAmount) * kFlareScaleColumns;
     auto* bytes = reinterpret_cast<std::uint8_t*>(frame.pixels);
-    auto v = static_cast<std::uint32_t>(ceilToInt(sprite.vTop)) +
-             static_cast<std::uint32_t>(y0 - ceilToInt(sprite.top)) * dv;
-    const auto uStart = static_cast<std::uint32_t>(ceilToInt(sprite.uLeft)) +
-                        static_cast<std::uint32_t>(x0 - ceilToInt(sprite.left)) * du;
+    std::uint32_t v =
+        spriteCoordinate(sprite.vTop, unit) + static_cast<std::uint32_t>(y0 - ceilToInt(sprite.top)) * dv;
+    const std::uint32_t uStart =
+        spriteCoordinate(sprite.uLeft, unit) + static_cast<std::uint32_t>(x0 - ceilToInt(sprite.left)) * du;
     for (std::int32_t y = y0; y < y1; ++y) {
         if (!frame.share.owns(y)) {
             v += dv;
             continue;
         }
-        const std::uint32_t spriteRow = (v >> 8) & 0xFF;
+        const std::uint32_t spriteRow = (v >> bits) & 0xFF;
         std::uint32_t u = uStart;
         std::uint8_t* light = bytes + (std::size_t(y) * frame.width + x0) * 4 + kPixelLightShift / 8;
         for (std::int32_t x = x0; x < x1; ++x) {
-            const std::uint8_t texel = flareSpriteTexel(lighting.flareSprites, spriteRow, (u >> 8) & 0xFF);
+            const std::uint8_t texel = flareSpriteTexel(lighting.flareSprites, spriteRow, (u >> bits) & 0xFF);
             *light = static_cast<std::uint8_t>(*light + scale[texel & (kFlareScaleColumns - 1)]);
             light += 4;
             u += du;

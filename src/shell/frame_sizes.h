@@ -26,6 +26,9 @@ inline constexpr FrameSize kLargestFrameSize = {2880, 2160};
 inline constexpr FrameSize kClassicFrameSizes[] = {
     {320, 240}, {400, 300}, {512, 384}, {640, 480}, {800, 600}};
 inline constexpr int kClassicFrameSizeCount = static_cast<int>(std::size(kClassicFrameSizes));
+// The largest of them. Fixed-point steps that were made for it keep their old format up to its size,
+// so that those sizes keep every pixel, and take more fraction bits on larger frames.
+inline constexpr FrameSize kLargestClassicFrameSize = kClassicFrameSizes[kClassicFrameSizeCount - 1];
 // The larger sizes the dialog offers after them, each only where the display has room for it.
 inline constexpr FrameSize kLargerDialogFrameSizes[] = {{1024, 768},  {1152, 864},  {1280, 960},
                                                         {1400, 1050}, {1600, 1200}, {1920, 1440},

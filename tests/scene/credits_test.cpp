@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "credit_file_builder.h"
 #include "scene_harness.h"
 
@@ -33,12 +37,106 @@ class CreditsTest : public ::testing::Test {
 };
 
 TEST_F(CreditsTest, StepsSpan320PictureColumnsAcrossTheFrame) {
-    const std::pair<int, int> sizes[] = {{640, 128}, {800, 102}, {320, 256}, {512, 160}};
-    for (const auto& [width, step] : sizes) {
+    // The classic sizes keep their 8.8 steps exactly: the show's pictures at those sizes depend on them.
+    const std::array<int, 3> classic[] = {
+        {320, 256, 256}, {400, 204, 204}, {512, 160, 160}, {640, 128, 128}, {800, 102, 102}};
+    for (const auto& [width, colStep, rowStep] : classic) {
         CreditState* credits = load(CreditFileParts(), width, width * 3 / 4);
-        EXPECT_EQ(credits->colStep, step) << width;
-        EXPECT_EQ(credits->rowStep, 240 * 256 / (width * 3 / 4)) << width;
+        EXPECT_EQ(credits->stepShift, 8) << width;
+        EXPECT_EQ(credits->colStep, colStep) << width;
+        EXPECT_EQ(credits->rowStep, rowStep) << width;
         EXPECT_EQ(credits->nextTime, 10000);
+    }
+    // Larger frames show the window's 320 columns and the picture's 240 rows short of less than a
+    // tenth of a column or row (8.8 steps would lose up to 5 columns and 4 rows at 1920 wide).
+    for (const int width : {1024, 1152, 1400, 1920, 2048, 2880}) {
+        const int height = width * 3 / 4;
+        CreditState* credits = load(CreditFileParts(), width, height);
+        const double one = std::ldexp(1.0, credits->stepShift);
+        const double columns = width * credits->colStep / one;
+        const double rows = height * credits->rowStep / one;
+        EXPECT_TRUE(columns > 319.9 && columns <= 320.0) << width << ": " << columns;
+        EXPECT_TRUE(rows > 239.9 && rows <= 240.0) << width << ": " << rows;
+    }
+}
+
+// The frame's last column shows the window's column 319, whatever the scroll; the classic sizes keep
+// the columns their 8.8 steps reach (pinned).
+TEST_F(CreditsTest, TheLastFrameColumnShowsTheWindowsLastColumn) {
+    struct Case {
+        int width;
+        int scrollStart;
+        int lastColumn;  // picture column at the frame's last column
+    };
+    const Case cases[] = {{320, 0, 319},   {320, 300, 619},  {400, 0, 317},   {400, 300, 617},
+                          {512, 300, 619}, {640, 0, 319},    {800, 0, 318},   {800, 300, 617},
+                          {1024, 0, 319},  {1400, 300, 619}, {1920, 0, 319},  {1920, 300, 619},
+                          {2880, 0, 319},  {2880, 300, 619}, {2880, 640, 959}};
+    for (const Case& c : cases) {
+        CreditFileParts file;
+        file.screens = {{c.scrollStart, -1, -1}};
+        file.duration = 1;
+        CreditState* credits = load(file, c.width, c.width * 3 / 4);
+        EXPECT_EQ(show(*credits, 10000), -1);
+        EXPECT_EQ(pixel(c.width - 1, 0), plain(c.lastColumn % 256)) << c.width << " " << c.scrollStart;
+    }
+}
+
+// A 100 x 40 text image in the middle of the window (columns 110..209, rows 100..139 of a 240-row
+// picture): the frame columns and rows that show it.
+TEST_F(CreditsTest, TextInTheWindowsMiddleIsDrawnInTheFramesMiddle) {
+    struct Extent {
+        int firstColumn, lastColumn, firstRow, lastRow;
+    };
+    const auto drawText = [&](int width) {
+        CreditFileParts file;
+        CreditSpriteEntry text;
+        text.x = 110;
+        text.y = 100;
+        text.width = 100;
+        text.height = 40;
+        text.levels.assign(100 * 40, 31);
+        file.images = {text};
+        file.screens = {{0, 0, -1}};
+        file.duration = 1;
+        const int height = width * 3 / 4;
+        CreditState* credits = load(file, width, height);
+        EXPECT_EQ(show(*credits, 10000), -1);
+        // A tinted pixel is nearly white; the plain palette's blue is 7.
+        const auto tinted = [&](int x, int y) { return (pixel(x, y) & 0xFF) != 7; };
+        Extent e{width, -1, height, -1};
+        for (int x = 0; x < width; ++x) {
+            if (tinted(x, height / 2)) {
+                e.firstColumn = std::min(e.firstColumn, x);
+                e.lastColumn = x;
+            }
+        }
+        for (int y = 0; y < height; ++y) {
+            if (tinted(width / 2, y)) {
+                e.firstRow = std::min(e.firstRow, y);
+                e.lastRow = y;
+            }
+        }
+        return e;
+    };
+    // The classic sizes keep where their 8.8 steps put it (pinned): at 800 a pixel right and down.
+    const std::pair<int, Extent> classic[] = {
+        {320, {110, 209, 100, 139}}, {640, {220, 419, 200, 279}}, {800, {276, 525, 251, 351}}};
+    for (const auto& [width, expected] : classic) {
+        const Extent e = drawText(width);
+        EXPECT_EQ(e.firstColumn, expected.firstColumn) << width;
+        EXPECT_EQ(e.lastColumn, expected.lastColumn) << width;
+        EXPECT_EQ(e.firstRow, expected.firstRow) << width;
+        EXPECT_EQ(e.lastRow, expected.lastRow) << width;
+    }
+    // Larger frames centre it within a pixel, at its size.
+    for (const int width : {1024, 1400, 1920, 2880}) {
+        const int height = width * 3 / 4;
+        const Extent e = drawText(width);
+        EXPECT_NEAR((e.firstColumn + e.lastColumn + 1) / 2.0, width / 2.0, 1.0) << width;
+        EXPECT_NEAR(e.lastColumn + 1 - e.firstColumn, 100.0 * width / 320, 1.0) << width;
+        EXPECT_NEAR((e.firstRow + e.lastRow + 1) / 2.0, height / 2.0, 1.0) << width;
+        EXPECT_NEAR(e.lastRow + 1 - e.firstRow, 40.0 * height / 240, 1.0) << width;
     }
 }
 

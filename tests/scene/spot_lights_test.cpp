@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fill_fixture.h"
@@ -16,6 +21,7 @@
 #include "scene/scene_drawing.h"
 #include "scene/scene_pixel.h"
 #include "scene/scene_runner.h"
+#include "shell/rounding.h"
 #include "tools/content/scene_meshes.h"
 
 namespace veldrin {
@@ -269,6 +275,112 @@ TEST(LensFlares, SpritesAreCutToTheFrameWithTheirCoordinates) {
     EXPECT_EQ(right.uRight, 16300.0f);
     EXPECT_EQ(right.bottom, 240.0f);
     EXPECT_EQ(right.vBottom, 16300.0f);
+}
+
+// The glow drawFlare puts around a lamp z units away whose screen point is (offX, offY) from the
+// frame's centre, filled on a sprite sheet that is blank but for the glow's centre texel (row 64,
+// column 192): the lit pixels are exactly those that sampled that texel.
+struct MarkedGlow : FillFixture {
+    MarkedGlow(int width, float z, float offX, float offY)
+        : FillFixture(width, width * 3 / 4), sheet(kFlareSpriteRows * kFlareSpriteColumns), scale(576) {
+        sheet[kMarkedRow * kFlareSpriteColumns + kMarkedColumn] = 8;
+        buildFlareScale(scale.data());
+        scene.lighting.flareSprites = sheet.data();
+        scene.lighting.flareScale = scale.data();
+        std::fill(frame.begin(), frame.end(), pixelTemplate(64, 0, 3));
+        const float cx = scene.frame.centreX;
+        const float cy = scene.frame.centreY;
+        const float halfWidth = cx * 10.666667f / z;
+        const float halfHeight = cy * 1.333333f * 10.666667f / z;
+        sprite =
+            FlareSprite{cx + offX - halfWidth,  cy + offY - halfHeight, 32768.0f, 0.0f, cx + offX + halfWidth,
+                        cy + offY + halfHeight, 32768.0f + 32600.0f,    32600.0f};
+        visible = clipFlareSprite(scene.frame, sprite);
+        if (visible) {
+            fillFlareSprite(scene.frame, scene.lighting, sprite, 8);  // amount 8: the texel's 8 added as is
+        }
+    }
+    bool lit(int x, int y) const { return pixelLight(at(x, y)) != 0; }
+
+    // The first and last pixel, from `first` to `end`, whose sample position (its sprite coordinate,
+    // 8.8, from `from` at pixel `first` to `to` at pixel `end`, exactly) lies in texel t.
+    static std::pair<int, int> texelPixels(int first, int end, float from, float to, int t) {
+        const double perPixel = (double{to} - from) / (end - first);
+        return {first + static_cast<int>(std::ceil((t * 256.0 - from) / perPixel)),
+                first + static_cast<int>(std::ceil(((t + 1) * 256.0 - from) / perPixel)) - 1};
+    }
+
+    static constexpr int kMarkedRow = 64;
+    static constexpr int kMarkedColumn = 192;
+    std::vector<std::uint8_t> sheet;
+    std::vector<std::uint8_t> scale;
+    FlareSprite sprite{};
+    bool visible = false;
+};
+
+TEST(LensFlares, TheGlowIsDrawnAtItsPlaceAndSize) {
+    struct Lamp {
+        int width;
+        float z, offX, offY;
+    };
+    // On the classic sizes, the columns and rows that show the centre texel, pinned (first and last
+    // column, first and last row): their 8.8 steps shrink a close glow and pull it up and left, and the
+    // show's pictures there depend on that.
+    const std::pair<Lamp, std::array<int, 4>> classic[] = {
+        {{320, 1.0f, 0.0f, 0.0f}, {162, 186, 123, 148}},
+        {{640, 4.0f, 30.0f, -20.0f}, {339, 351, 215, 227}},
+        {{800, 1.0f, 0.0f, 0.0f}, {403, 466, 308, 371}},
+        {{800, 20.0f, -100.0f, 50.0f}, {300, 303, 350, 353}}};
+    for (const auto& [c, pinned] : classic) {
+        const MarkedGlow g(c.width, c.z, c.offX, c.offY);
+        ASSERT_TRUE(g.visible);
+        std::array<int, 4> extent = {g.scene.frame.width, -1, g.scene.frame.height, -1};
+        for (int y = 0; y < g.scene.frame.height; ++y) {
+            for (int x = 0; x < g.scene.frame.width; ++x) {
+                if (g.lit(x, y)) {
+                    extent = {std::min(extent[0], x), std::max(extent[1], x), std::min(extent[2], y),
+                              std::max(extent[3], y)};
+                }
+            }
+        }
+        EXPECT_EQ(extent, pinned) << c.width << " z " << c.z;
+    }
+    // Larger frames draw the texel where the sprite's own columns and rows put it, within a pixel, even
+    // where a close lamp's glow covers thousands of pixels.
+    const Lamp larger[] = {{1024, 1.0f, 0.0f, 0.0f},     {1920, 2.0f, 200.0f, -150.0f},
+                           {2880, 1.0f, 0.0f, 0.0f},     {2880, 1.0f, -700.0f, 500.0f},
+                           {2880, 3.0f, 400.0f, 300.0f}, {2880, 20.0f, -1000.0f, -700.0f}};
+    for (const Lamp& c : larger) {
+        const MarkedGlow g(c.width, c.z, c.offX, c.offY);
+        ASSERT_TRUE(g.visible);
+        const FlareSprite& s = g.sprite;
+        const auto [firstColumn, lastColumn] = MarkedGlow::texelPixels(
+            ceilToInt(s.left), ceilToInt(s.right), s.uLeft, s.uRight, MarkedGlow::kMarkedColumn);
+        const auto [firstRow, lastRow] = MarkedGlow::texelPixels(ceilToInt(s.top), ceilToInt(s.bottom),
+                                                                 s.vTop, s.vBottom, MarkedGlow::kMarkedRow);
+        ASSERT_GE(firstColumn, 1);
+        ASSERT_LT(lastColumn, g.scene.frame.width - 1);
+        ASSERT_GE(firstRow, 1);
+        ASSERT_LT(lastRow, g.scene.frame.height - 1);
+        const int middleRow = (firstRow + lastRow) / 2;
+        const int middleColumn = (firstColumn + lastColumn) / 2;
+        const auto seen = [&](int from, int to, auto&& litAt) {
+            std::pair<int, int> run = {to + 1, from - 1};
+            for (int i = from; i <= to; ++i) {
+                if (litAt(i)) {
+                    run = {std::min(run.first, i), i};
+                }
+            }
+            return run;
+        };
+        const auto columns = seen(0, g.scene.frame.width - 1, [&](int x) { return g.lit(x, middleRow); });
+        const auto rows = seen(0, g.scene.frame.height - 1, [&](int y) { return g.lit(middleColumn, y); });
+        const std::string where = std::to_string(c.width) + " z " + std::to_string(c.z);
+        EXPECT_NEAR(columns.first, firstColumn, 1) << where;
+        EXPECT_NEAR(columns.second, lastColumn, 1) << where;
+        EXPECT_NEAR(rows.first, firstRow, 1) << where;
+        EXPECT_NEAR(rows.second, lastRow, 1) << where;
+    }
 }
 
 TEST(LightBeams, TheDepthBufferKeepsTheNearestSurfaceWhicheverWayItWinds) {
