@@ -237,7 +237,7 @@ const std::vector<Option>& optionTable() {
              p.result.help = true;
              return "";
          }},
-        {"--version", Takes::kNothing, "", "the program's version, then exit",
+        {"--version", Takes::kNothing, "", "the program's version, then exit (also -v)",
          [](Parsing& p, const OptionValue&) -> std::string {
              p.result.version = true;
              return "";
@@ -323,6 +323,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!optionsEnded && arguments[i] == "-h") {
             result.help = true;
             continue;
+        }
+        if (!optionsEnded && arguments[i] == "-v") {
+            result.version = true;
+            continue;
+        }
+        if (!optionsEnded && arguments[i].rfind('-', 0) == 0 && arguments[i].rfind("--", 0) != 0) {
+            // A dash that means no option is a typing slip; played as switch text it would be
+            // silently ignored. The classic switches are written with a slash.
+            result.error = "unknown option " + arguments[i];
+            return result;
         }
         if (optionsEnded || arguments[i].rfind("--", 0) != 0) {
             // Anything else is part of the classic command-line text.

@@ -104,7 +104,10 @@ std::string applySetting(const std::string& key, const std::string& value, Remem
 
 std::string parseSettings(const std::string& text, RememberedSettings& settings,
                           const KeyNameCheck& keyNameKnown) {
-    std::string firstProblem;
+    // Every damaged line is named, so that one look at the warning shows all that needs mending;
+    // a file damaged beyond that is not worth listing line by line.
+    constexpr int kMostProblemsListed = 10;
+    std::string listed;
     int problems = 0;
     std::istringstream lines(text);
     std::string line;
@@ -122,16 +125,16 @@ std::string parseSettings(const std::string& text, RememberedSettings& settings,
                                    settings, keyNameKnown);
         }
         if (!problem.empty()) {
-            if (problems == 0) {
-                firstProblem = "line " + std::to_string(number) + ": " + problem;
+            if (problems < kMostProblemsListed) {
+                listed += (listed.empty() ? "" : "; ") + ("line " + std::to_string(number) + ": " + problem);
             }
             ++problems;
         }
     }
-    if (problems > 1) {
-        firstProblem += " (and " + std::to_string(problems - 1) + " more)";
+    if (problems > kMostProblemsListed) {
+        listed += " (and " + std::to_string(problems - kMostProblemsListed) + " more)";
     }
-    return firstProblem;
+    return listed;
 }
 
 std::string formatSettings(const RememberedSettings& settings) {

@@ -134,6 +134,8 @@ TEST_F(CommandLineTest, ToolErrors) {
         // After "--" it is a file name like any other.
         {"list -- -x.dat", 1, "cannot read -x.dat: No such file or directory"},
         {"frobnicate", 2, "veldrin-data: unknown command 'frobnicate'"},
+        {"--version", 0, "veldrin-data "},
+        {"-v", 0, "veldrin-data "},
     };
     for (const Case& c : cases) {
         const auto result = tool(c.arguments);

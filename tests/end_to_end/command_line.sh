@@ -9,7 +9,10 @@ expect_in "--resolution WxH" "$scratch/out"
 expect_exit 0 "$VELDRIN" --version
 expect_in "veldrin " "$scratch/out"
 
-for bad in "--bogus" "--resolution 1920x1080" "--start-part 9" "--fps 0" "--no-config=yes"; do
+expect_exit 0 "$VELDRIN" -v
+expect_in "veldrin " "$scratch/out"
+
+for bad in "--bogus" "--resolution 1920x1080" "--start-part 9" "--fps 0" "--no-config=yes" "-x --headless"; do
   # shellcheck disable=SC2086
   expect_exit 2 "$VELDRIN" $bad
   expect_in "usage: veldrin" "$scratch/err"

@@ -149,12 +149,36 @@ TEST(CommandLine, HelpAndManualPageListTheKeysAndTheSettingsFile) {
     EXPECT_NE(page.find("\\-\\-no\\-config"), std::string::npos);
 }
 
+TEST(CommandLine, ShortHelpAndVersion) {
+    EXPECT_TRUE(parseCommandLine(split("-h")).help);
+    EXPECT_TRUE(parseCommandLine(split("-v")).version);
+    EXPECT_EQ(parseCommandLine(split("-v")).error, "");
+    // After "--" a dash is classic switch text like any other word.
+    EXPECT_EQ(parseCommandLine(split("--headless -- -x")).error, "");
+}
+
 TEST(CommandLine, WrongCommandLinesAreUsageErrors) {
-    for (const char* arguments :
-         {"--bogus", "--resolution 1920x1080", "--resolution 1004x753", "--resolution 2888x2166",
-          "--resolution 640", "--start-part 0", "--start-part 6", "--fps 0", "--fps ten", "--duration",
-          "--pixel-format yuv", "--headless=yes", "--duration -5", "--capture a --capture-video b.mp4",
-          "--capture", "--no-config=yes", "--threads 0", "--threads 5"}) {
+    for (const char* arguments : {"--bogus",
+                                  "--resolution 1920x1080",
+                                  "--resolution 1004x753",
+                                  "--resolution 2888x2166",
+                                  "--resolution 640",
+                                  "--start-part 0",
+                                  "--start-part 6",
+                                  "--fps 0",
+                                  "--fps ten",
+                                  "--duration",
+                                  "--pixel-format yuv",
+                                  "--headless=yes",
+                                  "--duration -5",
+                                  "--capture a --capture-video b.mp4",
+                                  "--capture",
+                                  "--no-config=yes",
+                                  "--threads 0",
+                                  "--threads 5",
+                                  "-x --headless",
+                                  "-",
+                                  "--headless -fullscreen"}) {
         EXPECT_NE(parseCommandLine(split(arguments)).error, "") << arguments;
     }
 }

@@ -107,7 +107,12 @@ TEST_F(SettingsFileTest, DamagedLinesWarnAndKeepTheirDefaults) {
         {"# comment\n\nvolume = 40\nkey.pause = Hyper\n", "line 4: 'key.pause' names no key", 40},
         {"volume = 40\nspeed = 3\n", "line 2: unknown setting 'speed'", 40},
         {"volume 40\n", "line 1: not a 'key = value' line", 100},
-        {"x\ny\nvolume = 40\nz\n", "line 1: not a 'key = value' line (and 2 more)", 40},
+        {"x\ny\nvolume = 40\nz\n",
+         "line 1: not a 'key = value' line; line 2: not a 'key = value' line; line 4: not a 'key = value' "
+         "line",
+         40},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nvolume = 40\nl\n",
+         "line 9: not a 'key = value' line; line 10: not a 'key = value' line (and 2 more)", 40},
         {"\x89PNG\r\n\x1a\n", "line 1: not a 'key = value' line", 100},
     };
     for (const Case& c : cases) {

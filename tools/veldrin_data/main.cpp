@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
         printUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0) {
+        std::printf("veldrin-data %s\n", VELDRIN_VERSION);
+        return 0;
+    }
     const std::vector<std::string> arguments(argv + 2, argv + argc);
     for (const Command& command : commandRegistry()) {
         if (std::strcmp(command.name, argv[1]) == 0) {
