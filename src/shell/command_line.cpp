@@ -405,7 +405,6 @@ std::string manualPage(const std::string& version) {
         }
         page += "\n" + roffText(option.help) + "\n";
     }
-    page += ".TP\n.B \\-h\nthe same as \\-\\-help\n";
     page += ".TP\n.B \\-\\-\nevery later argument is a classic switch, never an option\n";
     page +=
         ".SH FILES\nThe data file is the one given with \\-\\-data; else\n.I veldrin.dat\n"
