@@ -96,6 +96,19 @@ class SettingsStore {
     veldrin::RememberedSettings settings_;
 };
 
+// Which display the show looked for, as the viewer would name it.
+std::string displayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 != nullptr && *x11 != '\0') {
+        return std::string("DISPLAY=") + x11 + " cannot be reached";
+    }
+    if (wayland != nullptr && *wayland != '\0') {
+        return std::string("WAYLAND_DISPLAY=") + wayland + " cannot be reached";
+    }
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,9 +132,10 @@ int main(int argc, char** argv) {
     ShowSettings& settings = commandLine.settings;
     // A show nobody can see would play on for ever in an invisible window.
     if (!settings.headless && !platform::displayAvailable()) {
-        std::fprintf(
-            stderr,
-            "ERROR: no display to show the show on; use --headless or --capture to run without one\n");
+        std::fprintf(stderr,
+                     "ERROR: no display to show the show on (%s); use --headless or --capture to run without "
+                     "one\n",
+                     displayNamed().c_str());
         return kFatalExitCode;
     }
 

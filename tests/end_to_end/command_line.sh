@@ -42,9 +42,13 @@ without_display() { env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/
 for args in "--resolution 320x240" "" "--no-config --windowed"; do
   # shellcheck disable=SC2086
   expect_exit 255 without_display "$VELDRIN" $args --data "$VELDRIN_DAT"
-  [ "$(cat "$scratch/err")" = "ERROR: no display to show the show on; use --headless or --capture to run without one" ] ||
+  [ "$(cat "$scratch/err")" = "ERROR: no display to show the show on (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless or --capture to run without one" ] ||
     fail "without a display, '$args' said: $(head -c 400 "$scratch/err")"
 done
+
+# A display that is named but cannot be reached is named in the answer.
+expect_exit 255 env -u WAYLAND_DISPLAY DISPLAY=:7391 XDG_RUNTIME_DIR="$scratch/no-runtime" "$VELDRIN" --data "$VELDRIN_DAT"
+expect_in "ERROR: no display to show the show on (DISPLAY=:7391 cannot be reached)" "$scratch/err"
 
 expect_exit 255 "$VELDRIN" --headless --pixel-format argb1555 --data "$VELDRIN_DAT"
 expect_in "ERROR: Video set-up failed" "$scratch/err"
