@@ -46,8 +46,10 @@ for args in "--resolution 320x240" "" "--no-config --windowed"; do
     fail "without a display, '$args' said: $(head -c 400 "$scratch/err")"
 done
 
-# A display that is named but cannot be reached is named in the answer.
-expect_exit 255 env -u WAYLAND_DISPLAY DISPLAY=:7391 XDG_RUNTIME_DIR="$scratch/no-runtime" "$VELDRIN" --data "$VELDRIN_DAT"
+# A display that is named but cannot be reached is named in the answer. (The X library's failed
+# connection keeps a buffer that the sanitizer build's leak checker would report against code not ours.)
+expect_exit 255 env -u WAYLAND_DISPLAY DISPLAY=:7391 XDG_RUNTIME_DIR="$scratch/no-runtime" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$VELDRIN" --data "$VELDRIN_DAT"
 expect_in "ERROR: no display to show the show on (DISPLAY=:7391 cannot be reached)" "$scratch/err"
 
 expect_exit 255 "$VELDRIN" --headless --pixel-format argb1555 --data "$VELDRIN_DAT"
