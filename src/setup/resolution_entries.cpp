@@ -6,19 +6,13 @@ namespace {
 
 constexpr const char* kNativeLabel = "Native";
 
-FrameSize nativeSizeWithin(const std::optional<FrameSize>& room) {
-    const std::optional<FrameSize> size =
-        room ? largestAllowedFrameSizeWithin(room->width, room->height) : std::nullopt;
-    return size.value_or(kDefaultFrameSize);
-}
-
 }  // namespace
 
 ResolutionEntries::ResolutionEntries(const DisplayRooms& rooms)
     : sizes_(dialogFrameSizes(rooms.fullscreen)),
       hasNative_(rooms.fullscreen.has_value()),
-      nativeFullscreen_(nativeSizeWithin(rooms.fullscreen)),
-      nativeWindowed_(nativeSizeWithin(rooms.windowed)) {}
+      nativeFullscreen_(nativeFrameSize(rooms.fullscreen)),
+      nativeWindowed_(nativeFrameSize(rooms.windowed)) {}
 
 FrameSize ResolutionEntries::size(int index, bool windowed) const {
     if (isNative(index)) {

@@ -85,6 +85,12 @@ std::optional<FrameSize> largestAllowedFrameSizeWithin(int width, int height) {
     return fourByThreeOfWidth(static_cast<int>(largest));
 }
 
+FrameSize nativeFrameSize(std::optional<FrameSize> room) {
+    const std::optional<FrameSize> size =
+        room ? largestAllowedFrameSizeWithin(room->width, room->height) : std::nullopt;
+    return size.value_or(kDefaultFrameSize);
+}
+
 std::vector<FrameSize> dialogFrameSizes(std::optional<FrameSize> room) {
     std::vector<FrameSize> sizes(std::begin(kClassicFrameSizes), std::end(kClassicFrameSizes));
     if (room) {

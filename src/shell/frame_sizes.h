@@ -56,6 +56,10 @@ std::vector<FrameSize> nearestAllowedFrameSizes(FrameSize size);
 // none when not even the smallest fits.
 std::optional<FrameSize> largestAllowedFrameSizeWithin(int width, int height);
 
+// What "native" plays at in a room: the largest allowed size within it, and the default size where
+// the room is unknown (no screen to measure) or smaller than the smallest size.
+FrameSize nativeFrameSize(std::optional<FrameSize> room);
+
 // The sizes a setup dialog lists on a display with the given room (the classic sizes always,
 // the larger ones where they fit); with no room known, the classic sizes alone.
 std::vector<FrameSize> dialogFrameSizes(std::optional<FrameSize> room);

@@ -35,16 +35,13 @@ int ShowRun::run() {
 
 void ShowRun::settleNativeSize(VideoChoice& video) {
     const std::optional<platform::ScreenRoom> room = display_.screenRoom(!video.windowed);
-    const std::optional<FrameSize> size =
-        room ? largestAllowedFrameSizeWithin(room->width, room->height) : std::nullopt;
-    if (size) {
-        video.width = size->width;
-        video.height = size->height;
-    } else {
-        video.width = kDefaultFrameSize.width;
-        video.height = kDefaultFrameSize.height;
+    const FrameSize size =
+        nativeFrameSize(room ? std::optional<FrameSize>(FrameSize{room->width, room->height}) : std::nullopt);
+    video.width = size.width;
+    video.height = size.height;
+    if (!room) {
         std::fprintf(stderr, "%s: no screen to measure, playing at %s\n", kNativeResolutionName,
-                     frameSizeName(kDefaultFrameSize).c_str());
+                     frameSizeName(size).c_str());
     }
     video.native = false;
 }
